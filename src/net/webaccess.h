@@ -1,0 +1,50 @@
+#pragma once
+// Web access: every HTTP(S) request of the widget goes through one WebAccess and its one
+// QNetworkAccessManager, asynchronously. Nothing here blocks the event loop or nests one.
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+class WebAccess : public QObject
+{
+    Q_OBJECT
+public:
+    struct Limits
+    {
+        int timeoutMs = 20000;                 // whole exchange, per request
+        qint64 maxBodyBytes = 32 * 1024 * 1024; // larger bodies are refused
+    };
+
+    explicit WebAccess(QObject* parent = nullptr);
+    ~WebAccess() override;
+
+    void setLimits(const Limits& limits);
+    Limits limits() const;
+    // Trust the CA certificates of a PEM file in addition to the system's. False when unreadable.
+    bool addTrustedCertificates(const QString& pemPath);
+    QNetworkAccessManager* manager() const;
+
+    // Makes the request bypass every cache (AlwaysNetwork, "Cache-Control: no-cache").
+    static void PurgeCacheEntry(QNetworkRequest& request);
+
+    // Downloads url into localPath. done(true) only when the whole body was written to localPath;
+    // on any failure the previous content of localPath is left untouched. done is called exactly
+    // once, later, from the event loop; never if context is destroyed first.
+    void DownloadToFile(const QUrl& url, const QString& localPath, QObject* context,
+                        std::function<void(bool ok)> done, bool purgeCache = true);
+
+    // True when the server answers url with status 200 or 302 (redirects not followed, body not
+    // read). A url without "http://" (in any letter case) gets it in front.
+    void ProbeUrl(const QString& url, QObject* context, std::function<void(bool ok)> done);
+};
+
+// The fresh-download sequence: purge, download into the fixed local file name (in
+// AppPaths::dataFolder()), use it, delete it. use(localPath) reads or loads the file and returns
+// whether that worked; the file is deleted when it did (a file that failed to load stays until the
+// next download of the same name). done(ok) reports download and use together.
+void FetchFresh(WebAccess& web, const QUrl& url, const QString& fixedName, QObject* context,
+                std::function<bool(const QString& localPath)> use, std::function<void(bool ok)> done);
