@@ -1,0 +1,69 @@
+#pragma once
+// The stand-in for the four outside servers (the maker's data server, the ČHMÚ portal, the
+// temperature-map portal and the forecast service), all paths on one loopback server, over plain
+// HTTP and over TLS with a throwaway certificate made at start. Content is generated from
+// Clock::now(). Every path can be switched into a fault.
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+
+struct StandinFault
+{
+    enum class Kind {
+        None,      // normal content (a delay may still apply)
+        Status,    // answer with `status` (301/302 carry a Location to the same path with "?moved=1")
+        Drop,      // close the connection without answering
+        Empty,     // 200 with an empty body
+        Truncated, // 200, Content-Length of the whole body, only part of it sent, then close
+        Garbage,   // 200 with random bytes instead of the content
+        Oversized  // 200 with a body of `oversizedBytes` (streamed, not held in memory)
+    };
+    Kind kind = Kind::None;
+    int status = 200;
+    int delayMs = 0;                 // wait this long before answering
+    qint64 oversizedBytes = 64LL * 1024 * 1024;
+};
+
+class StandinServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit StandinServer(QObject* parent = nullptr);
+    ~StandinServer() override;
+
+    // Listens on 127.0.0.1. Port 0 picks an ephemeral port. httpsPort < 0 disables TLS.
+    bool start(quint16 httpPort = 0, int httpsPort = 0);
+    void stop();
+
+    QUrl httpUrl() const;   // "http://127.0.0.1:<port>"
+    QUrl httpsUrl() const;  // "https://127.0.0.1:<port>" (empty without TLS)
+    // PEM file of the throwaway CA that signed the TLS certificate (trust it through the settings).
+    QString caCertificateFile() const;
+
+    // Faults, by request path (the decoded path without query, e.g. "/realtime.txt").
+    void setFault(const QString& path, const StandinFault& fault);
+    void clearFaults();
+    // A delay applied to every response (on top of a path's own fault).
+    void setGlobalDelay(int ms);
+
+    // Content knobs.
+    void setStationStale(int stationIndex, bool stale); // feed stamped 2 hours before now
+    void setVersionText(const QString& firstLine);      // first line of /verze/Vetrnik.txt, default "3,00"
+    void setBulletinVariant(const QString& variant);    // see MakeStandinBulletin
+    void setSummerTimeText(const QByteArray& content);   // default: "1" in summer time, else "0"
+
+    // Every request path served, in arrival order (decoded path with query). Cleared by clearLog().
+    QStringList requestLog() const;
+    void clearLog();
+
+signals:
+    void requestServed(const QString& path);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
