@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -12,10 +13,10 @@ class QNetworkRequest;
 class WebAccess : public QObject
 {
     Q_OBJECT
-public:
+  public:
     struct Limits
     {
-        int timeoutMs = 20000;                 // whole exchange, per request
+        int timeoutMs = 20000;                  // whole exchange, per request
         qint64 maxBodyBytes = 32 * 1024 * 1024; // larger bodies are refused
     };
 
@@ -40,6 +41,17 @@ public:
     // True when the server answers url with status 200 or 302 (redirects not followed, body not
     // read). A url without "http://" (in any letter case) gets it in front.
     void ProbeUrl(const QString& url, QObject* context, std::function<void(bool ok)> done);
+
+    // The address ProbeUrl asks for: url as given, or with "http://" in front when the lower-cased
+    // text holds no "http://" (nor "https://", so that a TLS address is not spoilt).
+    static QString ProbeAddress(const QString& url);
+
+  private:
+    // Time-outs, redirect policy, trusted certificates: the settings every request shares.
+    QNetworkRequest prepareRequest(const QUrl& url) const;
+
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 // The fresh-download sequence: purge, download into the fixed local file name (in

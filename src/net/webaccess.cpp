@@ -1,0 +1,352 @@
+#include "webaccess.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+
+#if QT_CONFIG(ssl)
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#endif
+
+#include "app/paths.h"
+
+namespace {
+
+constexpr int MaxRedirects = 5;
+const QByteArray ProbeUserAgent = QByteArrayLiteral("InetURL:/1.0");
+
+// The caller's callback and the object whose life bounds it. A null context means "no bound".
+class Callback
+{
+  public:
+    Callback(QObject* context, std::function<void(bool)> done)
+        : m_context(context), m_hasContext(context != nullptr), m_done(std::move(done))
+    {
+    }
+
+    bool contextGone() const { return m_hasContext && m_context.isNull(); }
+
+    // The caller is gone: nothing will be reported.
+    void forget() { m_done = nullptr; }
+
+    // At most once; never after the context has died.
+    void call(bool ok)
+    {
+        auto done = std::exchange(m_done, nullptr);
+        if (done && !contextGone())
+            done(ok);
+    }
+
+    // done must never run from inside the call that started the request.
+    void callLater(QObject* owner, bool ok)
+    {
+        QTimer::singleShot(0, owner, [cb = *this, ok]() mutable { cb.call(ok); });
+        m_done = nullptr;
+    }
+
+  private:
+    QPointer<QObject> m_context;
+    bool m_hasContext;
+    std::function<void(bool)> m_done;
+};
+
+// One request in flight: owns the reply's connections, the overall time bound and, for a download,
+// the file being written. Child of the WebAccess; deletes itself when the reply has finished.
+class Transfer : public QObject
+{
+  public:
+    enum class Abort { None, TimedOut, TooLarge, WriteFailed, ContextGone, Decided };
+
+    Transfer(QObject* owner, QNetworkReply* reply, int timeoutMs, QObject* context, Callback callback)
+        : QObject(owner), m_reply(reply), m_callback(std::move(callback))
+    {
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this] { abort(Abort::TimedOut); });
+        timer->start(timeoutMs);
+        // Nobody is left to hear the result: stop the exchange instead of finishing it.
+        if (context)
+            connect(context, &QObject::destroyed, this, [this] { abort(Abort::ContextGone); });
+    }
+
+    ~Transfer() override
+    {
+        // Destroyed with the WebAccess while still running: stop quietly, report nothing.
+        if (m_reply) {
+            m_reply->disconnect(this);
+            m_reply->abort();
+            m_reply->deleteLater();
+        }
+    }
+
+    void abort(Abort why)
+    {
+        if (m_abort == Abort::None)
+            m_abort = why;
+        if (why == Abort::ContextGone)
+            m_callback.forget();
+        if (m_reply && m_reply->isRunning())
+            m_reply->abort();
+    }
+
+    // Ends the transfer: releases the reply and reports ok from a fresh turn of the event loop,
+    // so the caller's code never runs inside the network stack's own signal emission.
+    void finish(QNetworkReply* reply, bool ok)
+    {
+        reply->deleteLater();
+        m_reply = nullptr;
+        m_callback.callLater(parent(), ok);
+        deleteLater();
+    }
+
+    QPointer<QNetworkReply> m_reply;
+    Callback m_callback;
+    Abort m_abort = Abort::None;
+    qint64 m_received = 0; // body bytes written so far
+    bool m_probeResult = false;
+};
+
+bool isSuccessStatus(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+// A name given by a caller must be a plain file name: nothing may walk out of the data folder.
+bool isPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QLatin1Char(':'));
+}
+
+} // namespace
+
+struct WebAccess::Private
+{
+    QNetworkAccessManager* manager = nullptr;
+    Limits limits;
+#if QT_CONFIG(ssl)
+    QList<QSslCertificate> extraCas;
+#endif
+};
+
+WebAccess::WebAccess(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
+{
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    d->manager = new QNetworkAccessManager(this);
+}
+
+WebAccess::~WebAccess()
+{
+    // Stop the transfers before the manager goes, so that no reply finishes into a half-destroyed
+    // object and no callback runs during destruction.
+    const auto transfers = findChildren<Transfer*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(transfers);
+    delete d->manager;
+    d->manager = nullptr;
+}
+
+void WebAccess::setLimits(const Limits& limits)
+{
+    d->limits = limits;
+}
+
+WebAccess::Limits WebAccess::limits() const
+{
+    return d->limits;
+}
+
+bool WebAccess::addTrustedCertificates(const QString& pemPath)
+{
+#if QT_CONFIG(ssl)
+    QFile file(pemPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QSslCertificate> certificates = QSslCertificate::fromDevice(&file, QSsl::Pem);
+    if (certificates.isEmpty())
+        return false;
+    d->extraCas += certificates;
+    return true;
+#else
+    Q_UNUSED(pemPath);
+    return false;
+#endif
+}
+
+QNetworkAccessManager* WebAccess::manager() const
+{
+    return d->manager;
+}
+
+void WebAccess::PurgeCacheEntry(QNetworkRequest& request)
+{
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setRawHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
+    request.setRawHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
+}
+
+QNetworkRequest WebAccess::prepareRequest(const QUrl& url) const
+{
+    QNetworkRequest request(url);
+    // Inactivity bound; the whole exchange is bounded separately by the transfer's timer.
+    request.setTransferTimeout(d->limits.timeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(MaxRedirects);
+#if QT_CONFIG(ssl)
+    if (!d->extraCas.isEmpty()) {
+        QSslConfiguration ssl = request.sslConfiguration();
+        ssl.addCaCertificates(d->extraCas);
+        request.setSslConfiguration(ssl);
+    }
+#endif
+    return request;
+}
+
+void WebAccess::DownloadToFile(const QUrl& url, const QString& localPath, QObject* context,
+                               std::function<void(bool ok)> done, bool purgeCache)
+{
+    Callback callback(context, std::move(done));
+    if (!url.isValid() || url.isRelative() || localPath.isEmpty()) {
+        callback.callLater(this, false);
+        return;
+    }
+
+    // Written beside the target and renamed over it only after a complete download, so a failed
+    // download never leaves half a file or spoils the previous one.
+    auto file = std::make_unique<QSaveFile>(localPath);
+    if (!file->open(QIODevice::WriteOnly)) {
+        callback.callLater(this, false);
+        return;
+    }
+
+    QNetworkRequest request = prepareRequest(url);
+    if (purgeCache)
+        PurgeCacheEntry(request);
+    QNetworkReply* reply = d->manager->get(request);
+
+    auto* transfer = new Transfer(this, reply, d->limits.timeoutMs, context, std::move(callback));
+    QSaveFile* out = file.release();
+    out->setParent(transfer);
+    const qint64 maxBody = d->limits.maxBodyBytes;
+
+    connect(reply, &QNetworkReply::metaDataChanged, transfer, [transfer, reply, maxBody] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBody)
+            transfer->abort(Transfer::Abort::TooLarge);
+    });
+
+    connect(reply, &QNetworkReply::readyRead, transfer, [transfer, reply, out, maxBody] {
+        if (transfer->m_abort != Transfer::Abort::None)
+            return;
+        const QByteArray chunk = reply->readAll();
+        if (transfer->m_received + chunk.size() > maxBody) {
+            transfer->abort(Transfer::Abort::TooLarge);
+            return;
+        }
+        if (out->write(chunk) != chunk.size()) {
+            transfer->abort(Transfer::Abort::WriteFailed);
+            return;
+        }
+        transfer->m_received += chunk.size();
+    });
+
+    // The one reply path: read what is left, judge the outcome, release the reply.
+    connect(reply, &QNetworkReply::finished, transfer, [transfer, reply, out, maxBody] {
+        bool ok = transfer->m_abort == Transfer::Abort::None && reply->error() == QNetworkReply::NoError;
+        if (ok) {
+            const QByteArray rest = reply->readAll();
+            ok = transfer->m_received + rest.size() <= maxBody && out->write(rest) == rest.size();
+            transfer->m_received += rest.size();
+        }
+        if (ok)
+            ok = isSuccessStatus(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        if (ok) {
+            // When the body came as sent (no content coding), its length must match the header.
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            const bool encoded = reply->hasRawHeader(QByteArrayLiteral("Content-Encoding"));
+            if (length.isValid() && !encoded && length.toLongLong() != transfer->m_received)
+                ok = false;
+        }
+        ok = ok && out->commit(); // without a commit the QSaveFile discards its temporary file
+        transfer->finish(reply, ok);
+    });
+}
+
+QString WebAccess::ProbeAddress(const QString& url)
+{
+    const QString lower = url.toLower();
+    if (lower.contains(QLatin1String("http://")) || lower.contains(QLatin1String("https://")))
+        return url;
+    return QStringLiteral("http://") + url;
+}
+
+void WebAccess::ProbeUrl(const QString& url, QObject* context, std::function<void(bool ok)> done)
+{
+    Callback callback(context, std::move(done));
+    const QUrl address(ProbeAddress(url), QUrl::TolerantMode);
+    if (!address.isValid() || address.isRelative() || address.host().isEmpty()) {
+        callback.callLater(this, false);
+        return;
+    }
+
+    QNetworkRequest request = prepareRequest(address);
+    // The probe reports the status it got: a redirect is an answer, not a way elsewhere.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setHeader(QNetworkRequest::UserAgentHeader, ProbeUserAgent);
+    PurgeCacheEntry(request);
+    QNetworkReply* reply = d->manager->get(request);
+
+    auto* transfer = new Transfer(this, reply, d->limits.timeoutMs, context, std::move(callback));
+
+    // The status line is all the probe wants: decide on it and drop the body unread.
+    auto decide = [transfer, reply] {
+        if (transfer->m_abort != Transfer::Abort::None)
+            return;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid())
+            return;
+        const QString text = QString::number(status.toInt());
+        transfer->m_probeResult = text == QLatin1String("200") || text == QLatin1String("302");
+        transfer->abort(Transfer::Abort::Decided); // finished follows, from inside abort()
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, transfer, decide);
+    connect(reply, &QNetworkReply::finished, transfer, [transfer, reply, decide] {
+        decide();
+        // No status at all (unreachable, time-out, TLS refused) gives false.
+        const bool ok = transfer->m_abort == Transfer::Abort::Decided && transfer->m_probeResult;
+        transfer->finish(reply, ok);
+    });
+}
+
+void FetchFresh(WebAccess& web, const QUrl& url, const QString& fixedName, QObject* context,
+                std::function<bool(const QString& localPath)> use, std::function<void(bool ok)> done)
+{
+    if (!isPlainFileName(fixedName)) {
+        Callback(context, std::move(done)).callLater(&web, false);
+        return;
+    }
+    const QString localPath = AppPaths::localFile(fixedName);
+    web.DownloadToFile(
+        url, localPath, context, [localPath, use = std::move(use), done = std::move(done)](bool downloaded) {
+            bool ok = false;
+            if (downloaded) {
+                try {
+                    ok = use && use(localPath);
+                } catch (...) {
+                    ok = false; // a failing reader ends the fetch quietly, like any other failure
+                }
+                if (ok)
+                    QFile::remove(localPath);
+            }
+            if (done)
+                done(ok);
+        });
+}
