@@ -1,0 +1,490 @@
+#include <QLocale>
+#include <QTest>
+
+#include "observations/feed.h"
+#include "testsupport.h"
+
+#include <optional>
+
+using OptionalText = std::optional<QString>;
+using OptionalNumber = std::optional<double>;
+Q_DECLARE_METATYPE(OptionalText)
+Q_DECLARE_METATYPE(OptionalNumber)
+Q_DECLARE_METATYPE(FeedParseStatus)
+
+namespace {
+
+// A station 0 line as the data server publishes it: 58 Cumulus fields and the day's average.
+const QStringList realisticFields =
+    QStringLiteral("19/08/09 16:03:45 18.4 84 15.7 3.2 5.4 270 0.0 1.2 1013.4 W 2 km/h C hPa mm 12.4 +0.3 "
+                   "45.1 502.3 12.1 "
+                   "22.5 45 19.0 +0.2 23.1 14:05 11.2 06:12 25.3 13:40 29.0 14:02 1019.2 10:01 1009.0 04:33 "
+                   "1.9.7 1004 5.4 "
+                   "270 0 0 0.0 0.0 18.4 0 0 0 0 0 270 4.2 17.6 1 600 17.9 16.2")
+        .split(u' ');
+
+QString realisticLine()
+{
+    return realisticFields.join(u' ');
+}
+
+// The realistic line with field number `field` (from 1) replaced by text.
+QString lineWithField(int field, const QString& text)
+{
+    QStringList fields = realisticFields;
+    fields[field - 1] = text;
+    return fields.join(u' ');
+}
+
+const QHash<QString, FeedValue FeedReading::*>& members()
+{
+    static const QHash<QString, FeedValue FeedReading::*> map{
+        {QStringLiteral("temperature"), &FeedReading::temperature},
+        {QStringLiteral("humidity"), &FeedReading::humidity},
+        {QStringLiteral("dewPoint"), &FeedReading::dewPoint},
+        {QStringLiteral("windSpeed"), &FeedReading::windSpeed},
+        {QStringLiteral("rainRate"), &FeedReading::rainRate},
+        {QStringLiteral("rainToday"), &FeedReading::rainToday},
+        {QStringLiteral("pressure"), &FeedReading::pressure},
+        {QStringLiteral("pressureTrend"), &FeedReading::pressureTrend},
+        {QStringLiteral("indoorTemperature"), &FeedReading::indoorTemperature},
+        {QStringLiteral("indoorHumidity"), &FeedReading::indoorHumidity},
+        {QStringLiteral("maxTemperature"), &FeedReading::maxTemperature},
+        {QStringLiteral("minTemperature"), &FeedReading::minTemperature},
+        {QStringLiteral("maxGust"), &FeedReading::maxGust},
+        {QStringLiteral("apparentTemperature"), &FeedReading::apparentTemperature},
+        {QStringLiteral("averageTemperature"), &FeedReading::averageTemperature},
+    };
+    return map;
+}
+
+void compareReadings(const FeedReading& a, const FeedReading& b)
+{
+    QCOMPARE(a.date, b.date);
+    QCOMPARE(a.time, b.time);
+    QCOMPARE(a.timeOfDay, b.timeOfDay);
+    QCOMPARE(a.maxTemperatureTime, b.maxTemperatureTime);
+    QCOMPARE(a.minTemperatureTime, b.minTemperatureTime);
+    for (auto it = members().cbegin(); it != members().cend(); ++it) {
+        const FeedValue& x = a.*(it.value());
+        const FeedValue& y = b.*(it.value());
+        QVERIFY2(x.present == y.present && x.value == y.value && x.text == y.text, qPrintable(it.key()));
+    }
+}
+
+} // namespace
+
+class TestFeed : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+
+    void fieldsOfTheFullAndBasicSets_data();
+    void fieldsOfTheFullAndBasicSets();
+    void textFields();
+
+    void lineShapes_data();
+    void lineShapes();
+    void failedValuesKeepTheTimeOnly();
+    void extraSpaceOfStationTwo_data();
+    void extraSpaceOfStationTwo();
+
+    void numbers_data();
+    void numbers();
+    void displayText_data();
+    void displayText();
+    void timesOfDay_data();
+    void timesOfDay();
+
+    void firstLineOfFile_data();
+    void firstLineOfFile();
+    void unreadableFile();
+};
+
+void TestFeed::initTestCase()
+{
+    // Feed numbers use "." whatever the locale: run everything under the Czech decimal comma.
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+}
+
+void TestFeed::fieldsOfTheFullAndBasicSets_data()
+{
+    QTest::addColumn<int>("station");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    struct Row
+    {
+        const char* member;
+        bool fullOnly;
+        double value;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"temperature", false, 18.4, "18,4"},
+        {"humidity", false, 84, "84"},
+        {"dewPoint", false, 15.7, "15,7"},
+        {"windSpeed", true, 3.2, "3,2"},
+        {"rainRate", true, 0.0, "0,0"},
+        {"rainToday", true, 1.2, "1,2"},
+        {"pressure", false, 1013.4, "1013,4"},
+        {"pressureTrend", false, 0.3, "+0,3"},
+        {"indoorTemperature", true, 22.5, "22,5"},
+        {"indoorHumidity", true, 45, "45"},
+        {"maxTemperature", false, 23.1, "23,1"},
+        {"minTemperature", false, 11.2, "11,2"},
+        {"maxGust", true, 29.0, "29,0"},
+        {"apparentTemperature", true, 17.6, "17,6"},
+        {"averageTemperature", false, 16.2, "16,2"},
+    };
+    for (int station = 0; station < 5; ++station) {
+        for (const Row& r : rows) {
+            const bool present = station == 0 || !r.fullOnly;
+            QTest::addRow("station %d %s", station, r.member)
+                << station << QString::fromLatin1(r.member) << present << (present ? r.value : 0.0)
+                << (present ? QString::fromLatin1(r.text) : QString());
+        }
+    }
+}
+
+void TestFeed::fieldsOfTheFullAndBasicSets()
+{
+    QFETCH(int, station);
+    QFETCH(QString, member);
+    QFETCH(bool, present);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+
+    const FeedParseResult result = ParseFeedLine(realisticLine(), station);
+    QCOMPARE(result.status, FeedParseStatus::Ok);
+    const FeedValue& v = result.reading.*(members().value(member));
+    QCOMPARE(v.present, present);
+    QCOMPARE(v.value, value);
+    QCOMPARE(v.text, text);
+}
+
+void TestFeed::textFields()
+{
+    const FeedParseResult result = ParseFeedLine(realisticLine(), 0);
+    QCOMPARE(result.status, FeedParseStatus::Ok);
+    QCOMPARE(result.reading.date, QStringLiteral("19/08/09"));
+    QCOMPARE(result.reading.time, QStringLiteral("16:03:45"));
+    QCOMPARE(result.reading.timeOfDay, (16 * 3600 + 3 * 60 + 45) / 86400.0);
+    QCOMPARE(result.reading.maxTemperatureTime, QStringLiteral("14:05"));
+    QCOMPARE(result.reading.minTemperatureTime, QStringLiteral("06:12"));
+}
+
+void TestFeed::lineShapes_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("station");
+    QTest::addColumn<FeedParseStatus>("expected");
+
+    const QString good = realisticLine();
+    QStringList shorter = realisticFields;
+    shorter.removeLast();
+
+    QTest::newRow("blanks after the average") << good + QStringLiteral("   ") << 0 << FeedParseStatus::Ok;
+    QTest::newRow("tab after the average") << good + QStringLiteral("\t") << 0 << FeedParseStatus::Ok;
+    QTest::newRow("60th field") << good + QStringLiteral(" 17.0") << 0 << FeedParseStatus::BadValues;
+    QTest::newRow("60th field, basic set")
+        << good + QStringLiteral(" 17.0") << 3 << FeedParseStatus::BadValues;
+    QTest::newRow("58 fields") << shorter.join(u' ') << 0 << FeedParseStatus::BadValues;
+    QTest::newRow("58 fields, basic set") << shorter.join(u' ') << 1 << FeedParseStatus::BadValues;
+    QTest::newRow("cut after field 30")
+        << realisticFields.mid(0, 30).join(u' ') << 1 << FeedParseStatus::BadValues;
+    QTest::newRow("only date and time")
+        << QStringLiteral("19/08/09 16:03:45") << 0 << FeedParseStatus::BadValues;
+    QTest::newRow("empty line") << QString() << 0 << FeedParseStatus::BadTime;
+    QTest::newRow("date only") << QStringLiteral("19/08/09") << 0 << FeedParseStatus::BadTime;
+    QTest::newRow("24:10:00") << lineWithField(2, QStringLiteral("24:10:00")) << 0
+                              << FeedParseStatus::BadTime;
+    QTest::newRow("7:05:00") << lineWithField(2, QStringLiteral("7:05:00")) << 0 << FeedParseStatus::Ok;
+    QTest::newRow("leading space shifts the time")
+        << QStringLiteral(" ") + good << 0 << FeedParseStatus::BadTime;
+    QTest::newRow("extra space in the middle")
+        << lineWithField(11, QStringLiteral(" 1013.4")) << 1 << FeedParseStatus::BadValues;
+    QTest::newRow("extra space before the temperature, station 0")
+        << lineWithField(3, QStringLiteral(" 18.4")) << 0 << FeedParseStatus::BadValues;
+    QTest::newRow("extra space before the temperature, station 2")
+        << lineWithField(3, QStringLiteral(" 18.4")) << 2 << FeedParseStatus::Ok;
+    QTest::newRow("two extra spaces, station 2")
+        << lineWithField(3, QStringLiteral("  18.4")) << 2 << FeedParseStatus::BadValues;
+    QTest::newRow("extra space before the humidity, station 2")
+        << lineWithField(4, QStringLiteral(" 84")) << 2 << FeedParseStatus::BadValues;
+    QTest::newRow("1e999 temperature")
+        << lineWithField(3, QStringLiteral("1e999")) << 0 << FeedParseStatus::BadValues;
+    QTest::newRow("nan humidity") << lineWithField(4, QStringLiteral("nan")) << 1
+                                  << FeedParseStatus::BadValues;
+    QTest::newRow("inf average") << lineWithField(59, QStringLiteral("inf")) << 1
+                                 << FeedParseStatus::BadValues;
+    QTest::newRow("decimal comma") << lineWithField(11, QStringLiteral("1013,4")) << 0
+                                   << FeedParseStatus::BadValues;
+    QTest::newRow("empty pressure trend") << lineWithField(19, QString()) << 4 << FeedParseStatus::BadValues;
+    // Fields only the full set reads: a fault there fails station 0 but not the others.
+    QTest::newRow("bad wind, station 0")
+        << lineWithField(6, QStringLiteral("--")) << 0 << FeedParseStatus::BadValues;
+    QTest::newRow("bad wind, station 1")
+        << lineWithField(6, QStringLiteral("--")) << 1 << FeedParseStatus::Ok;
+    QTest::newRow("bad feels-like, station 0")
+        << lineWithField(55, QStringLiteral("x")) << 0 << FeedParseStatus::BadValues;
+    QTest::newRow("bad feels-like, station 3")
+        << lineWithField(55, QStringLiteral("x")) << 3 << FeedParseStatus::Ok;
+    QTest::newRow("bad indoor humidity, station 0")
+        << lineWithField(24, QStringLiteral("4 5")) << 0 << FeedParseStatus::BadValues;
+    // Fields that are never converted take any text.
+    QTest::newRow("any text in skipped and text fields")
+        << lineWithField(28, QStringLiteral("??")).replace(QStringLiteral("km/h"), QStringLiteral("mph")) << 0
+        << FeedParseStatus::Ok;
+    QTest::newRow("non-text bytes in a number") << lineWithField(5, QString::fromUtf8("1\xef\xbf\xbd"
+                                                                                      "5"))
+                                                << 0 << FeedParseStatus::BadValues;
+    QTest::newRow("NUL in a number") << lineWithField(3, QString(QChar(0)) + QStringLiteral("18.4")) << 0
+                                     << FeedParseStatus::BadValues;
+    QTest::newRow("NUL in the date") << lineWithField(1, QStringLiteral("19/08") + QChar(0)) << 0
+                                     << FeedParseStatus::Ok;
+    QTest::newRow("huge line") << good + QString(MaxFeedLineLength, u' ') << 0 << FeedParseStatus::BadValues;
+    QTest::newRow("huge average") << lineWithField(59, QString(200000, u'9')) << 0
+                                  << FeedParseStatus::BadValues;
+    QTest::newRow("only spaces") << QString(500, u' ') << 0 << FeedParseStatus::BadTime;
+    QTest::newRow("station out of range") << good << 5 << FeedParseStatus::BadValues;
+}
+
+void TestFeed::lineShapes()
+{
+    QFETCH(QString, line);
+    QFETCH(int, station);
+    QFETCH(FeedParseStatus, expected);
+
+    const FeedParseResult result = ParseFeedLine(line, station);
+    QCOMPARE(result.status, expected);
+    if (expected == FeedParseStatus::Ok) {
+        // A line that parses carries finite values in every member of its set.
+        for (auto it = members().cbegin(); it != members().cend(); ++it) {
+            const FeedValue& v = result.reading.*(it.value());
+            if (v.present)
+                QVERIFY2(std::isfinite(v.value), qPrintable(it.key()));
+        }
+        QVERIFY(result.reading.averageTemperature.present);
+    }
+}
+
+void TestFeed::failedValuesKeepTheTimeOnly()
+{
+    const FeedParseResult result = ParseFeedLine(lineWithField(59, QStringLiteral("16.2x")), 0);
+    QCOMPARE(result.status, FeedParseStatus::BadValues);
+    QCOMPARE(result.reading.date, QStringLiteral("19/08/09"));
+    QCOMPARE(result.reading.time, QStringLiteral("16:03:45"));
+    QCOMPARE(result.reading.timeOfDay, (16 * 3600 + 3 * 60 + 45) / 86400.0);
+    // Nothing of the failed step is handed on, not even the fields before the faulty one.
+    for (auto it = members().cbegin(); it != members().cend(); ++it)
+        QVERIFY2(!(result.reading.*(it.value())).present, qPrintable(it.key()));
+    QVERIFY(result.reading.maxTemperatureTime.isEmpty());
+}
+
+void TestFeed::extraSpaceOfStationTwo_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("realistic") << realisticLine();
+    QTest::newRow("empty date") << lineWithField(1, QString());
+    QTest::newRow("short time") << lineWithField(2, QStringLiteral("7:05"));
+}
+
+void TestFeed::extraSpaceOfStationTwo()
+{
+    QFETCH(QString, line);
+    QStringList fields = line.split(u' ');
+    fields[2].prepend(u' ');
+    const QString doubled = fields.join(u' ');
+
+    const FeedParseResult single = ParseFeedLine(line, 2);
+    const FeedParseResult twice = ParseFeedLine(doubled, 2);
+    QCOMPARE(single.status, FeedParseStatus::Ok);
+    QCOMPARE(twice.status, FeedParseStatus::Ok);
+    compareReadings(single.reading, twice.reading);
+    QCOMPARE(twice.reading.temperature.value, 18.4);
+    QCOMPARE(ParseFeedLine(doubled, 0).status, FeedParseStatus::BadValues);
+    QCOMPARE(ParseFeedLine(doubled, 1).status, FeedParseStatus::BadValues);
+}
+
+void TestFeed::numbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<OptionalNumber>("expected");
+
+    QTest::newRow("whole") << QStringLiteral("84") << OptionalNumber(84.0);
+    QTest::newRow("one decimal") << QStringLiteral("84.0") << OptionalNumber(84.0);
+    QTest::newRow("negative") << QStringLiteral("-0.7") << OptionalNumber(-0.7);
+    QTest::newRow("plus sign") << QStringLiteral("+1.25") << OptionalNumber(1.25);
+    QTest::newRow("negative zero") << QStringLiteral("-0.0") << OptionalNumber(0.0);
+    QTest::newRow("blanks around") << QStringLiteral("  12.5 \t") << OptionalNumber(12.5);
+    QTest::newRow("leading zeros") << QStringLiteral("007.50") << OptionalNumber(7.5);
+    QTest::newRow("many digits") << QStringLiteral("1013.40000000000000000000001") << OptionalNumber(1013.4);
+    QTest::newRow("empty") << QString() << OptionalNumber();
+    QTest::newRow("blanks only") << QStringLiteral("   ") << OptionalNumber();
+    QTest::newRow("exponent") << QStringLiteral("1e5") << OptionalNumber();
+    QTest::newRow("overflowing exponent") << QStringLiteral("1e999") << OptionalNumber();
+    QTest::newRow("too large") << QString(400, u'9') << OptionalNumber();
+    QTest::newRow("nan") << QStringLiteral("nan") << OptionalNumber();
+    QTest::newRow("inf") << QStringLiteral("inf") << OptionalNumber();
+    QTest::newRow("negative inf") << QStringLiteral("-inf") << OptionalNumber();
+    QTest::newRow("hex") << QStringLiteral("0x1A") << OptionalNumber();
+    QTest::newRow("hex float") << QStringLiteral("0x1p3") << OptionalNumber();
+    QTest::newRow("decimal comma") << QStringLiteral("1,5") << OptionalNumber();
+    QTest::newRow("lone point") << QStringLiteral(".") << OptionalNumber();
+    QTest::newRow("no integer part") << QStringLiteral(".5") << OptionalNumber();
+    QTest::newRow("no fraction digits") << QStringLiteral("5.") << OptionalNumber();
+    QTest::newRow("two points") << QStringLiteral("1.2.3") << OptionalNumber();
+    QTest::newRow("double sign") << QStringLiteral("--1") << OptionalNumber();
+    QTest::newRow("sign only") << QStringLiteral("-") << OptionalNumber();
+    QTest::newRow("blank inside") << QStringLiteral("1 2") << OptionalNumber();
+    QTest::newRow("blank after the sign") << QStringLiteral("- 1") << OptionalNumber();
+    QTest::newRow("trailing letter") << QStringLiteral("12.5C") << OptionalNumber();
+    QTest::newRow("non-ASCII digits") << QString::fromUtf8("\xd9\xa3") << OptionalNumber();
+    QTest::newRow("full-width digit") << QString::fromUtf8("\xef\xbc\x91") << OptionalNumber();
+    QTest::newRow("line break after") << QStringLiteral("12.5\r") << OptionalNumber();
+}
+
+void TestFeed::numbers()
+{
+    QFETCH(QString, text);
+    QFETCH(OptionalNumber, expected);
+    const OptionalNumber actual = ParseFeedNumber(text);
+    QCOMPARE(actual.has_value(), expected.has_value());
+    if (expected)
+        QCOMPARE(*actual, *expected);
+}
+
+void TestFeed::displayText_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("fieldText");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("rising trend") << 19 << QStringLiteral("+0.3") << QStringLiteral("pressureTrend")
+                                  << QStringLiteral("+0,3");
+    QTest::newRow("falling trend") << 19 << QStringLiteral("-0.7") << QStringLiteral("pressureTrend")
+                                   << QStringLiteral("-0,7");
+    QTest::newRow("two decimals") << 19 << QStringLiteral("+1.25") << QStringLiteral("pressureTrend")
+                                  << QStringLiteral("+1,25");
+    QTest::newRow("whole humidity") << 24 << QStringLiteral("45") << QStringLiteral("indoorHumidity")
+                                    << QStringLiteral("45");
+    QTest::newRow("humidity with a decimal")
+        << 4 << QStringLiteral("84.0") << QStringLiteral("humidity") << QStringLiteral("84,0");
+    QTest::newRow("leading zeros kept")
+        << 23 << QStringLiteral("022.50") << QStringLiteral("indoorTemperature") << QStringLiteral("022,50");
+    QTest::newRow("average with trailing blanks")
+        << 59 << QStringLiteral("16.2  ") << QStringLiteral("averageTemperature") << QStringLiteral("16,2");
+}
+
+void TestFeed::displayText()
+{
+    QFETCH(int, field);
+    QFETCH(QString, fieldText);
+    QFETCH(QString, member);
+    QFETCH(QString, shown);
+
+    const FeedParseResult result = ParseFeedLine(lineWithField(field, fieldText), 0);
+    QCOMPARE(result.status, FeedParseStatus::Ok);
+    QCOMPARE((result.reading.*(members().value(member))).text, shown);
+    QCOMPARE(FeedDisplayText(fieldText.trimmed()), shown);
+}
+
+void TestFeed::timesOfDay_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<OptionalNumber>("expected");
+
+    QTest::newRow("no leading zero") << QStringLiteral("7:05:00")
+                                     << OptionalNumber((7 * 3600 + 5 * 60) / 86400.0);
+    QTest::newRow("afternoon") << QStringLiteral("16:03:45") << OptionalNumber((16 * 3600 + 225) / 86400.0);
+    QTest::newRow("leading zero") << QStringLiteral("07:05:09") << OptionalNumber((7 * 3600 + 309) / 86400.0);
+    QTest::newRow("without seconds") << QStringLiteral("7:05")
+                                     << OptionalNumber((7 * 3600 + 5 * 60) / 86400.0);
+    QTest::newRow("midnight") << QStringLiteral("0:00:00") << OptionalNumber(0.0);
+    QTest::newRow("last second") << QStringLiteral("23:59:59") << OptionalNumber(86399 / 86400.0);
+    QTest::newRow("hour 24") << QStringLiteral("24:10:00") << OptionalNumber();
+    QTest::newRow("exactly 24") << QStringLiteral("24:00:00") << OptionalNumber();
+    QTest::newRow("minute 60") << QStringLiteral("12:60:00") << OptionalNumber();
+    QTest::newRow("second 60") << QStringLiteral("12:00:60") << OptionalNumber();
+    QTest::newRow("empty") << QString() << OptionalNumber();
+    QTest::newRow("hour only") << QStringLiteral("12") << OptionalNumber();
+    QTest::newRow("four parts") << QStringLiteral("12:00:00:00") << OptionalNumber();
+    QTest::newRow("empty seconds") << QStringLiteral("12:00:") << OptionalNumber();
+    QTest::newRow("negative") << QStringLiteral("-1:00:00") << OptionalNumber();
+    QTest::newRow("letters") << QStringLiteral("ab:cd:ef") << OptionalNumber();
+    QTest::newRow("three-digit hour") << QStringLiteral("007:00:00") << OptionalNumber();
+    QTest::newRow("fraction of a second") << QStringLiteral("12:00:00.5") << OptionalNumber();
+    QTest::newRow("blank inside") << QStringLiteral("12: 0:00") << OptionalNumber();
+}
+
+void TestFeed::timesOfDay()
+{
+    QFETCH(QString, text);
+    QFETCH(OptionalNumber, expected);
+    const OptionalNumber actual = ParseTimeOfDay(text);
+    QCOMPARE(actual.has_value(), expected.has_value());
+    if (expected) {
+        QCOMPARE(*actual, *expected);
+        QVERIFY(*actual >= 0.0 && *actual < 1.0);
+    }
+}
+
+void TestFeed::firstLineOfFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<OptionalText>("expected");
+
+    const QByteArray line = realisticLine().toLatin1();
+    QTest::newRow("CR LF") << line + "\r\nsecond line\r\n" << OptionalText(realisticLine());
+    QTest::newRow("LF") << line + "\nsecond line" << OptionalText(realisticLine());
+    QTest::newRow("no line end") << line << OptionalText(realisticLine());
+    QTest::newRow("CR at the end of the file") << line + "\r" << OptionalText(realisticLine());
+    QTest::newRow("empty file") << QByteArray() << OptionalText(QString());
+    QTest::newRow("empty first line") << QByteArray("\r\n") + line << OptionalText(QString());
+    QTest::newRow("lone CR is no line end") << QByteArray("a\rb\nc") << OptionalText(QStringLiteral("a\rb"));
+    QTest::newRow("longest line read")
+        << QByteArray(MaxFeedLineLength, 'x') + "\r\n" + QByteArray(100000, 'y')
+        << OptionalText(QString(MaxFeedLineLength, u'x'));
+    QTest::newRow("longest line, whole file")
+        << QByteArray(MaxFeedLineLength, 'x') << OptionalText(QString(MaxFeedLineLength, u'x'));
+    QTest::newRow("line too long") << QByteArray(MaxFeedLineLength + 1, 'x') + "\n" << OptionalText();
+    QTest::newRow("huge file without a line end") << QByteArray(3 * 1024 * 1024, '7') << OptionalText();
+    QTest::newRow("non-text bytes") << QByteArray("\xff\xfe\x00\x01 12:00:00", 14) + "\n"
+                                    << OptionalText(
+                                           QString::fromUtf8(QByteArray("\xff\xfe\x00\x01 12:00:00", 14)));
+}
+
+void TestFeed::firstLineOfFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(OptionalText, expected);
+
+    ScratchFolder scratch;
+    const QString path = scratch.file(QStringLiteral("realtime.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+    file.close();
+
+    const OptionalText actual = ReadFeedFile(path);
+    QCOMPARE(actual.has_value(), expected.has_value());
+    if (expected)
+        QCOMPARE(*actual, *expected);
+    if (actual && !actual->isEmpty())
+        ParseFeedLine(*actual, 0); // whatever the bytes, the parser copes
+}
+
+void TestFeed::unreadableFile()
+{
+    ScratchFolder scratch;
+    QVERIFY(!ReadFeedFile(scratch.file(QStringLiteral("missing.txt"))).has_value());
+    QVERIFY(!ReadFeedFile(scratch.dir.path()).has_value()); // a folder is no file
+}
+
+QTEST_GUILESS_MAIN(TestFeed)
+#include "test_feed.moc"
