@@ -1,0 +1,78 @@
+#include <QLocale>
+#include <QTest>
+
+#include "observations/format.h"
+
+#include <limits>
+
+class TestFormat : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void fixed_data();
+    void fixed();
+    void shortest_data();
+    void shortest();
+};
+
+void TestFormat::initTestCase()
+{
+    // The decimal comma is the format's own, not the machine's locale: run under a point locale.
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestFormat::fixed_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("padded") << 8.639 << 5 << 1 << QStringLiteral("  8,6");
+    QTest::newRow("two decimals") << 8.639197 << 5 << 2 << QStringLiteral(" 8,64");
+    QTest::newRow("negative") << -3.54 << 5 << 1 << QStringLiteral(" -3,5");
+        << 2.25 << 4 << 1 << QStringLiteral(" 2,2"); // 2.25 is exact: banker's? printf
+    QTest::newRow("rounds up") << 9.96 << 4 << 1 << QStringLiteral("10,0");
+    QTest::newRow("wider than the width") << 1013.4 << 5 << 1 << QStringLiteral("1013,4");
+    QTest::newRow("zero") << 0.0 << 5 << 1 << QStringLiteral("  0,0");
+    QTest::newRow("whole number gets its decimal") << 18.0 << 5 << 1 << QStringLiteral(" 18,0");
+    QTest::newRow("four wide") << 1.2 << 4 << 1 << QStringLiteral(" 1,2");
+    QTest::newRow("no grouping") << 12345.678 << 5 << 1 << QStringLiteral("12345,7");
+}
+
+void TestFormat::fixed()
+{
+    QFETCH(double, value);
+    QFETCH(int, width);
+    QFETCH(int, precision);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatFixed(value, width, precision), expected);
+}
+
+void TestFormat::shortest_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("one decimal") << 35.2 << QStringLiteral("35,2");
+    QTest::newRow("whole") << -20.0 << QStringLiteral("-20");
+    QTest::newRow("zero") << 0.0 << QStringLiteral("0");
+    QTest::newRow("negative zero") << -0.0 << QStringLiteral("0");
+    QTest::newRow("negative decimal") << -18.4 << QStringLiteral("-18,4");
+    QTest::newRow("below one") << 0.5 << QStringLiteral("0,5");
+    // 15 significant digits, not the 17 that would show the binary error of 0.1 + 0.2.
+    QTest::newRow("sum with binary error") << 0.1 + 0.2 << QStringLiteral("0,3");
+    QTest::newRow("a third") << 1.0 / 3.0 << QStringLiteral("0,333333333333333");
+    QTest::newRow("no exponent for large temperatures") << 1234.5 << QStringLiteral("1234,5");
+}
+
+void TestFormat::shortest()
+{
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatShortest(value), expected);
+}
+
+QTEST_GUILESS_MAIN(TestFormat)
+#include "test_format.moc"
