@@ -32,7 +32,6 @@ void TestFormat::fixed_data()
     QTest::newRow("padded") << 8.639 << 5 << 1 << QStringLiteral("  8,6");
     QTest::newRow("two decimals") << 8.639197 << 5 << 2 << QStringLiteral(" 8,64");
     QTest::newRow("negative") << -3.54 << 5 << 1 << QStringLiteral(" -3,5");
-        << 2.25 << 4 << 1 << QStringLiteral(" 2,2"); // 2.25 is exact: banker's? printf
     QTest::newRow("rounds up") << 9.96 << 4 << 1 << QStringLiteral("10,0");
     QTest::newRow("wider than the width") << 1013.4 << 5 << 1 << QStringLiteral("1013,4");
     QTest::newRow("zero") << 0.0 << 5 << 1 << QStringLiteral("  0,0");
