@@ -110,7 +110,6 @@ class Transfer : public QObject
     Callback m_callback;
     Abort m_abort = Abort::None;
     qint64 m_received = 0; // body bytes written so far
-    bool m_probeResult = false;
 };
 
 bool isSuccessStatus(int status)
@@ -147,7 +146,11 @@ WebAccess::~WebAccess()
 {
     // Stop the transfers before the manager goes, so that no reply finishes into a half-destroyed
     // object and no callback runs during destruction.
-    const auto transfers = findChildren<Transfer*>(Qt::FindDirectChildrenOnly);
+    // (Transfer has no meta-object of its own, so findChildren<Transfer*> would match every child.)
+    QList<Transfer*> transfers;
+    for (QObject* child : children())
+        if (auto* transfer = dynamic_cast<Transfer*>(child))
+            transfers.append(transfer);
     qDeleteAll(transfers);
     delete d->manager;
     d->manager = nullptr;
@@ -308,21 +311,22 @@ void WebAccess::ProbeUrl(const QString& url, QObject* context, std::function<voi
 
     // The status line is all the probe wants: decide on it and drop the body unread.
     auto decide = [transfer, reply] {
-        if (transfer->m_abort != Transfer::Abort::None)
-            return;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
-            return;
+        if (transfer->m_abort != Transfer::Abort::None || !status.isValid())
+            return false;
         const QString text = QString::number(status.toInt());
-        transfer->m_probeResult = text == QLatin1String("200") || text == QLatin1String("302");
-        transfer->abort(Transfer::Abort::Decided); // finished follows, from inside abort()
+        transfer->m_abort = Transfer::Abort::Decided;
+        // Releasing the reply (finish() deletes it) closes the exchange; an explicit abort() here
+        // would race Qt's own queued error report for 4xx/5xx statuses.
+        reply->disconnect(transfer);
+        transfer->finish(reply, text == QLatin1String("200") || text == QLatin1String("302"));
+        return true;
     };
     connect(reply, &QNetworkReply::metaDataChanged, transfer, decide);
     connect(reply, &QNetworkReply::finished, transfer, [transfer, reply, decide] {
-        decide();
         // No status at all (unreachable, time-out, TLS refused) gives false.
-        const bool ok = transfer->m_abort == Transfer::Abort::Decided && transfer->m_probeResult;
-        transfer->finish(reply, ok);
+        if (!decide())
+            transfer->finish(reply, false);
     });
 }
 
