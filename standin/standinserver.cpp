@@ -295,6 +295,12 @@ void StandinServer::setSummerTimeText(const QByteArray& content)
     d->site.summerText = content;
 }
 
+void StandinServer::clearSummerTimeText()
+{
+    d->site.summerTextSet = false;
+    d->site.summerText.clear();
+}
+
 QStringList StandinServer::requestLog() const
 {
     return d->log;

@@ -24,14 +24,14 @@ struct StandinFault
     };
     Kind kind = Kind::None;
     int status = 200;
-    int delayMs = 0;                 // wait this long before answering
+    int delayMs = 0; // wait this long before answering
     qint64 oversizedBytes = 64LL * 1024 * 1024;
 };
 
 class StandinServer : public QObject
 {
     Q_OBJECT
-public:
+  public:
     explicit StandinServer(QObject* parent = nullptr);
     ~StandinServer() override;
 
@@ -39,8 +39,8 @@ public:
     bool start(quint16 httpPort = 0, int httpsPort = 0);
     void stop();
 
-    QUrl httpUrl() const;   // "http://127.0.0.1:<port>"
-    QUrl httpsUrl() const;  // "https://127.0.0.1:<port>" (empty without TLS)
+    QUrl httpUrl() const;  // "http://127.0.0.1:<port>"
+    QUrl httpsUrl() const; // "https://127.0.0.1:<port>" (empty without TLS)
     // PEM file of the throwaway CA that signed the TLS certificate (trust it through the settings).
     QString caCertificateFile() const;
 
@@ -54,16 +54,17 @@ public:
     void setStationStale(int stationIndex, bool stale); // feed stamped 2 hours before now
     void setVersionText(const QString& firstLine);      // first line of /verze/Vetrnik.txt, default "3,00"
     void setBulletinVariant(const QString& variant);    // see MakeStandinBulletin
-    void setSummerTimeText(const QByteArray& content);   // default: "1" in summer time, else "0"
+    void setSummerTimeText(const QByteArray& content);  // default: "1" in summer time, else "0"
+    void clearSummerTimeText();                         // back to the default above
 
     // Every request path served, in arrival order (decoded path with query). Cleared by clearLog().
     QStringList requestLog() const;
     void clearLog();
 
-signals:
+  signals:
     void requestServed(const QString& path);
 
-private:
+  private:
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -1,0 +1,900 @@
+// The stand-in servers, started in-process on ephemeral loopback ports and fetched with a plain
+// QNetworkAccessManager: the generated content (feeds, records, time-dependent pictures), the
+// faults as a client sees them, the TLS certificate and the handling of bad requests.
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QStringDecoder>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimeZone>
+
+#include <cmath>
+#include <memory>
+
+#include "app/clock.h"
+#include "app/stations.h"
+#include "gifwriter.h"
+#include "observations/feed.h"
+#include "standinserver.h"
+
+namespace {
+
+struct Fetched
+{
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+    qint64 contentLength = -1;
+    QByteArray location;
+};
+
+QDateTime Local(int y, int mo, int d, int h, int mi, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+double Magnus(double t, double rh)
+{
+    const double g = std::log(rh / 100.0) + 17.62 * t / (243.12 + t);
+    return 243.12 * g / (17.62 - g);
+}
+
+} // namespace
+
+class TestStandin : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<StandinServer> server;
+    std::unique_ptr<QNetworkAccessManager> nam;
+
+    Fetched fetch(const QUrl& url, const QByteArray& method = "GET",
+                  QNetworkRequest::RedirectPolicy redirects = QNetworkRequest::NoLessSafeRedirectPolicy,
+                  const QList<QSslCertificate>& trust = {})
+    {
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, redirects);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setTransferTimeout(30000);
+        if (!trust.isEmpty()) {
+            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+            config.addCaCertificates(trust);
+            request.setSslConfiguration(config);
+        }
+        QNetworkReply* reply = method == "HEAD" ? nam->head(request) : nam->get(request);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        Fetched out;
+        if (!finished.wait(30000)) {
+            reply->abort();
+            out.error = QNetworkReply::TimeoutError;
+        } else {
+            out.error = reply->error();
+        }
+        out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        out.body = reply->readAll();
+        out.contentType = reply->rawHeader("Content-Type");
+        const QByteArray length = reply->rawHeader("Content-Length");
+        out.contentLength = length.isEmpty() ? -1 : length.toLongLong();
+        out.location = reply->rawHeader("Location");
+        reply->deleteLater();
+        return out;
+    }
+
+    Fetched get(const QString& path) { return fetch(QUrl(server->httpUrl().toString() + path)); }
+
+    // Sends raw bytes and collects everything the server writes until it closes.
+    QByteArray rawExchange(const QByteArray& bytes)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server->httpUrl().port()));
+        if (!socket.waitForConnected(10000))
+            return "not connected";
+        socket.write(bytes);
+        QByteArray got;
+        QObject::connect(&socket, &QIODevice::readyRead, &socket, [&] { got += socket.readAll(); });
+        QSignalSpy closed(&socket, &QAbstractSocket::disconnected);
+        if (!closed.wait(20000))
+            return "still open";
+        got += socket.readAll();
+        return got;
+    }
+
+  private slots:
+    void initTestCase()
+    {
+        server = std::make_unique<StandinServer>();
+        QVERIFY(server->start(0, 0));
+        QCOMPARE(server->httpUrl().host(), QStringLiteral("127.0.0.1"));
+        QVERIFY(server->httpUrl().port() > 0);
+        QVERIFY(server->httpsUrl().port() > 0);
+        QVERIFY(QFile::exists(server->caCertificateFile()));
+        nam = std::make_unique<QNetworkAccessManager>();
+    }
+
+    void cleanupTestCase()
+    {
+        nam.reset();
+        server.reset();
+        Clock::reset();
+    }
+
+    void init()
+    {
+        server->clearFaults();
+        server->setGlobalDelay(0);
+        server->clearLog();
+        server->clearSummerTimeText();
+        server->setVersionText(QStringLiteral("3,00"));
+        for (int i = 0; i < StationCount; ++i)
+            server->setStationStale(i, false);
+    }
+
+    // ---- station feeds ----
+
+    void feedParses_data()
+    {
+        QTest::addColumn<int>("station");
+        QTest::addColumn<QDateTime>("moment");
+        const QList<QPair<const char*, QDateTime>> moments = {
+            {"winter odd minute", Local(2024, 1, 17, 7, 5, 12)},
+            {"winter even minute", Local(2024, 1, 17, 14, 42, 0)},
+            {"just after midnight", Local(2024, 3, 5, 0, 0, 30)},
+            {"last second of day", Local(2024, 3, 5, 23, 59, 59)},
+            {"summer afternoon", Local(2024, 7, 20, 15, 1, 7)},
+        };
+        for (int i = 0; i < StationCount; ++i) {
+            for (const auto& m : moments)
+                QTest::addRow("station %d, %s", i, m.first) << i << m.second;
+        }
+    }
+
+    void feedParses()
+    {
+        QFETCH(int, station);
+        QFETCH(QDateTime, moment);
+        Clock::setFixed(moment);
+        const Fetched f = get(QLatin1Char('/') + Station(station).feedFile);
+        QCOMPARE(f.error, QNetworkReply::NoError);
+        QCOMPARE(f.status, 200);
+        QVERIFY(f.body.endsWith("\r\n"));
+        QCOMPARE(int(f.body.count('\n')), 1); // exactly one line
+
+        const QString line = QString::fromLatin1(f.body.chopped(2));
+        const FeedParseResult parsed = ParseFeedLine(line, station);
+        QCOMPARE(parsed.status, FeedParseStatus::Ok);
+        const FeedReading& r = parsed.reading;
+        QCOMPARE(r.date, moment.toString(QStringLiteral("dd/MM/yy")));
+        QCOMPARE(r.time, moment.toString(QStringLiteral("HH:mm:ss")));
+        QVERIFY(std::abs(r.timeOfDay - moment.time().msecsSinceStartOfDay() / 86400000.0) < 1e-6);
+
+        // The numbers tell one consistent story.
+        QVERIFY(r.humidity.value >= 1 && r.humidity.value <= 100);
+        QVERIFY(std::abs(r.dewPoint.value - Magnus(r.temperature.value, r.humidity.value)) <= 0.15);
+        QVERIFY(r.minTemperature.value <= r.temperature.value);
+        QVERIFY(r.temperature.value <= r.maxTemperature.value);
+        QVERIFY(r.minTemperature.value <= r.averageTemperature.value);
+        QVERIFY(r.averageTemperature.value <= r.maxTemperature.value);
+        QVERIFY(r.pressure.value > 960 && r.pressure.value < 1060);
+        QVERIFY(std::abs(r.pressureTrend.value) < 10);
+        QVERIFY(r.pressureTrend.text.startsWith(u'+') || r.pressureTrend.text.startsWith(u'-'));
+        QVERIFY(r.minTemperatureTime <= moment.toString(QStringLiteral("HH:mm")));
+        QVERIFY(r.maxTemperatureTime <= moment.toString(QStringLiteral("HH:mm")));
+        if (station == 0) {
+            QVERIFY(r.windSpeed.present && r.maxGust.present && r.rainToday.present);
+            QVERIFY(r.maxGust.value >= r.windSpeed.value);
+            QVERIFY(r.rainToday.value >= 0 && r.rainRate.value >= 0);
+            QVERIFY(r.indoorTemperature.value > 15 && r.indoorTemperature.value < 28);
+        }
+
+        // Station 2 writes the extra space in odd minutes; no other station ever does.
+        const bool extraSpace = station == 2 && moment.time().minute() % 2 == 1;
+        QCOMPARE(line.contains(moment.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ")),
+                 extraSpace);
+        QCOMPARE(int(line.split(u' ').size()), extraSpace ? 60 : 59);
+        if (extraSpace) // the same line without the station-2 tolerance does not parse
+            QVERIFY(ParseFeedLine(line, 0).status != FeedParseStatus::Ok);
+    }
+
+    void feedDriftsWithTheClock()
+    {
+        // Half a day later the temperature is not the same at every station: the feed is not a constant.
+        int changed = 0;
+        for (int i = 0; i < StationCount; ++i) {
+            Clock::setFixed(Local(2024, 4, 10, 5, 0));
+            const FeedReading early =
+                ParseFeedLine(QString::fromLatin1(get(QLatin1Char('/') + Station(i).feedFile).body.trimmed()),
+                              i)
+                    .reading;
+            Clock::setFixed(Local(2024, 4, 10, 15, 0));
+            const FeedReading late =
+                ParseFeedLine(QString::fromLatin1(get(QLatin1Char('/') + Station(i).feedFile).body.trimmed()),
+                              i)
+                    .reading;
+            // The daily curve: colder at 5:00 than at 15:00.
+            QVERIFY2(late.temperature.value > early.temperature.value, qPrintable(QString::number(i)));
+            changed += late.pressure.value != early.pressure.value;
+        }
+        QVERIFY(changed > 0);
+    }
+
+    void staleStation_data()
+    {
+        QTest::addColumn<int>("staleStation");
+        for (int i = 0; i < StationCount; ++i)
+            QTest::addRow("station %d", i) << i;
+    }
+
+    void staleStation()
+    {
+        QFETCH(int, staleStation);
+        const QDateTime now = Local(2024, 5, 2, 13, 20, 0);
+        Clock::setFixed(now);
+        server->setStationStale(staleStation, true);
+        for (int i = 0; i < StationCount; ++i) {
+            const Fetched f = get(QLatin1Char('/') + Station(i).feedFile);
+            const FeedParseResult parsed = ParseFeedLine(QString::fromLatin1(f.body.trimmed()), i);
+            QCOMPARE(parsed.status, FeedParseStatus::Ok);
+            const QDateTime expected = i == staleStation ? now.addSecs(-7200) : now;
+            QCOMPARE(parsed.reading.time, expected.toString(QStringLiteral("HH:mm:ss")));
+        }
+    }
+
+    // ---- records, summer time, version ----
+
+    void records_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::newRow("1 January (key inside 11.1., 21.1., 31.1.)") << QDate(2025, 1, 1);
+        QTest::newRow("5 March (key inside 15.3., 25.3.)") << QDate(2025, 3, 5);
+        QTest::newRow("29 February") << QDate(2028, 2, 29);
+        QTest::newRow("1 December") << QDate(2025, 12, 1);
+        QTest::newRow("31 December") << QDate(2025, 12, 31);
+    }
+
+    void records()
+    {
+        QFETCH(QDate, today);
+        Clock::setFixed(QDateTime(today, QTime(10, 0)));
+        const Fetched f = get(QStringLiteral("/meteo/ZH/rekordy.txt"));
+        QCOMPARE(f.status, 200);
+        QVERIFY(f.contentType.toLower().contains("windows-1250"));
+        // Windows-1250, not UTF-8: "á" is the single byte 0xE1, "ř" 0xF8.
+        QVERIFY(f.body.contains("mr\xE1z"));
+        QVERIFY(!QStringDecoder(QStringDecoder::Utf8).decode(f.body).operator QString().contains(u"mráz"));
+        QStringDecoder decoder("Windows-1250");
+        QVERIFY(decoder.isValid());
+        const QString text = decoder.decode(f.body);
+        QVERIFY(!decoder.hasError());
+        QVERIFY(text.contains(u"mráz"));
+
+        const QStringList rows = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(int(rows.size()), 366); // every calendar day once, in calendar order
+        QVERIFY(rows.first().startsWith(QStringLiteral("1.1.\t")));
+        QVERIFY(rows.last().startsWith(QStringLiteral("31.12.\t")));
+
+        // The widget takes the first row that contains the day's key anywhere: that must be today's.
+        const QString key = QStringLiteral("%1.%2.").arg(today.day()).arg(today.month());
+        const auto row =
+            std::find_if(rows.begin(), rows.end(), [&](const QString& r) { return r.contains(key); });
+        QVERIFY(row != rows.end());
+        QVERIFY2(row->startsWith(key + u'\t'), qPrintable(*row));
+        const QStringList columns = row->split(u'\t');
+        QVERIFY(columns.size() >= 5);
+        bool minOk = false, maxOk = false;
+        const double low = columns[1].toDouble(&minOk);
+        const double high = columns[3].toDouble(&maxOk);
+        QVERIFY(minOk && maxOk);
+        QVERIFY(low < high);
+        QVERIFY(!columns[2].isEmpty() && !columns[4].isEmpty()); // each note names at least a year
+    }
+
+    void summerTime_data()
+    {
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("January") << Local(2025, 1, 15, 12, 0) << QByteArray("0");
+        QTest::newRow("July") << Local(2025, 7, 15, 12, 0) << QByteArray("1");
+        QTest::newRow("day before the change to summer time") << Local(2025, 3, 29, 12, 0) << QByteArray("0");
+        QTest::newRow("day of the change to summer time, after it")
+            << Local(2025, 3, 30, 12, 0) << QByteArray("1");
+        QTest::newRow("day of the change back, after it") << Local(2025, 10, 26, 12, 0) << QByteArray("0");
+    }
+
+    void summerTime()
+    {
+        QFETCH(QDateTime, moment);
+        QFETCH(QByteArray, expected);
+        Clock::setFixed(moment);
+        const Fetched f = get(QStringLiteral("/download/Letnicas.txt"));
+        QCOMPARE(f.status, 200);
+        QCOMPARE(f.body.trimmed(), expected);
+    }
+
+    void contentKnobs()
+    {
+        Clock::setFixed(Local(2025, 1, 15, 12, 0));
+        QCOMPARE(get(QStringLiteral("/verze/Vetrnik.txt")).body.split('\r').first(), QByteArray("3,00"));
+        server->setVersionText(QStringLiteral("3,01"));
+        server->setSummerTimeText(" \r\n-1 and more\r\n");
+        QCOMPARE(get(QStringLiteral("/verze/Vetrnik.txt")).body.split('\r').first(), QByteArray("3,01"));
+        QCOMPARE(get(QStringLiteral("/download/Letnicas.txt")).body, QByteArray(" \r\n-1 and more\r\n"));
+        // An overridden summer offset of -1 moves the publishing of the ALADIN runs as the widget sees
+        // it: local 11:30 is 11:30 UTC, so the 06 run (public from 10:00 UTC) is there.
+        Clock::setFixed(Local(2025, 1, 15, 11, 30));
+        QCOMPARE(get(QStringLiteral("/files/portal/docs/meteo/ov/aladin/results/public/meteogramy/data/"
+                                    "2025011506/483.png"))
+                     .status,
+                 200);
+        server->setSummerTimeText("0\r\n");
+        Clock::setFixed(Local(2025, 1, 15, 10, 30)); // 9:30 UTC
+        QCOMPARE(get(QStringLiteral("/files/portal/docs/meteo/ov/aladin/results/public/meteogramy/data/"
+                                    "2025011506/483.png"))
+                     .status,
+                 404);
+    }
+
+    // ---- time-dependent pictures ----
+
+    void temperatureMap_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("status");
+        QTest::newRow("9:36, full hour") << Local(2025, 6, 1, 9, 36) << "t0900" << 200;
+        QTest::newRow("9:36, half-hour map already made") << Local(2025, 6, 1, 9, 36) << "t0930" << 200;
+        QTest::newRow("9:30 exactly, half hour") << Local(2025, 6, 1, 9, 30) << "t0930" << 200;
+        QTest::newRow("9:29, half hour not yet") << Local(2025, 6, 1, 9, 29, 59) << "t0930" << 404;
+        QTest::newRow("9:36, earlier slot") << Local(2025, 6, 1, 9, 36) << "t0830" << 200;
+        QTest::newRow("9:36, later hour") << Local(2025, 6, 1, 9, 36) << "t1000" << 404;
+        QTest::newRow("0:05, midnight slot") << Local(2025, 6, 1, 0, 5) << "t0000" << 200;
+        QTest::newRow("23:59, last slot") << Local(2025, 6, 1, 23, 59) << "t2330" << 200;
+        QTest::newRow("no such slot minute") << Local(2025, 6, 1, 23, 59) << "t0915" << 404;
+        QTest::newRow("no such hour") << Local(2025, 6, 1, 23, 59) << "t2400" << 404;
+    }
+
+    void temperatureMap()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, name);
+        QFETCH(int, status);
+        Clock::setFixed(now);
+        const Fetched f =
+            get(QStringLiteral("/data/teplotni_mapy_cz_actual/") + name + QStringLiteral(".png"));
+        QCOMPARE(f.status, status);
+        if (status == 200) {
+            QCOMPARE(f.contentType, QByteArray("image/png"));
+            QImage image;
+            QVERIFY(image.loadFromData(f.body, "PNG"));
+            QVERIFY(image.width() >= 400 && image.height() >= 250);
+        } else {
+            QCOMPARE(f.error, QNetworkReply::ContentNotFoundError);
+        }
+    }
+
+    void aladin_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("status");
+        // Winter: UTC = local - 1; a run is public 4 hours after it started.
+        QTest::newRow("14:20 winter, run 06") << Local(2020, 3, 5, 14, 20) << "2020030506" << 483 << 200;
+        QTest::newRow("14:20 winter, run 12 not yet")
+            << Local(2020, 3, 5, 14, 20) << "2020030512" << 483 << 404;
+        QTest::newRow("11:00 winter, run 06 just public")
+            << Local(2020, 3, 5, 11, 0) << "2020030506" << 299 << 200;
+        QTest::newRow("10:59 winter, run 06 not yet")
+            << Local(2020, 3, 5, 10, 59) << "2020030506" << 299 << 404;
+        QTest::newRow("0:30 winter, yesterday's 18") << Local(2020, 3, 5, 0, 30) << "2020030418" << 22 << 200;
+        QTest::newRow("0:30 winter, today's 00 not yet")
+            << Local(2020, 3, 5, 0, 30) << "2020030500" << 22 << 404;
+        // Summer: UTC = local - 2.
+        QTest::newRow("14:20 summer, run 06") << Local(2020, 7, 5, 14, 20) << "2020070506" << 515 << 200;
+        QTest::newRow("11:59 summer, run 06 not yet")
+            << Local(2020, 7, 5, 11, 59) << "2020070506" << 515 << 404;
+        QTest::newRow("unknown location") << Local(2020, 3, 5, 14, 20) << "2020030506" << 999 << 404;
+        QTest::newRow("tomorrow") << Local(2020, 3, 5, 14, 20) << "2020030600" << 483 << 404;
+        QTest::newRow("not a run hour") << Local(2020, 3, 5, 14, 20) << "2020030503" << 483 << 404;
+        QTest::newRow("no such date") << Local(2020, 3, 5, 14, 20) << "2020023106" << 483 << 404;
+    }
+
+    void aladin()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, run);
+        QFETCH(int, id);
+        QFETCH(int, status);
+        Clock::setFixed(now);
+        server->setSummerTimeText(now.date().month() == 7 ? "1\r\n" : "0\r\n");
+        const Fetched f =
+            get(QStringLiteral("/files/portal/docs/meteo/ov/aladin/results/public/meteogramy/data/%1/"
+                               "%2.png")
+                    .arg(run)
+                    .arg(id));
+        QCOMPARE(f.status, status);
+        if (status == 200) {
+            QImage image;
+            QVERIFY(image.loadFromData(f.body, "PNG"));
+            QVERIFY(image.height() > image.width()); // a tall meteogram
+        }
+    }
+
+    void animations_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("radar") << "/files/portal/docs/meteo/rad/mobile/ra6_30min.gif";
+        QTest::newRow("satellite") << "/files/portal/docs/meteo/sat/mobile/msg2a6.gif";
+    }
+
+    void animations()
+    {
+        QFETCH(QString, path);
+        Clock::setFixed(Local(2025, 8, 14, 16, 47));
+        const Fetched f = get(path);
+        QCOMPARE(f.status, 200);
+        QCOMPARE(f.contentType, QByteArray("image/gif"));
+        QVERIFY(f.body.startsWith("GIF89a"));
+        QBuffer buffer;
+        buffer.setData(f.body);
+        QImageReader reader(&buffer, "gif");
+        QVERIFY(reader.supportsAnimation());
+        QVERIFY(reader.imageCount() > 1);
+        QList<QImage> frames;
+        QImage frame;
+        while (reader.read(&frame))
+            frames << frame.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(int(frames.size()), reader.imageCount());
+        QVERIFY(frames.first().width() >= 160 && frames.first().height() >= 120);
+        QVERIFY(frames.first() != frames.last()); // something moves
+        QCOMPARE(reader.loopCount(), -1);         // loops forever
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("minimumSize");
+        QTest::newRow("day temperature ZH") << "/ZHteplota.png" << QSize(600, 400);
+        QTest::newRow("week temperature ZH") << "/tZHteplota.png" << QSize(600, 400);
+        QTest::newRow("day humidity D") << "/Dvlhkost.png" << QSize(600, 400);
+        QTest::newRow("year precipitation R") << "/rRsrazky.png" << QSize(600, 400);
+        QTest::newRow("month pressure OV") << "/mOVtlak.png" << QSize(600, 400);
+        QTest::newRow("no station code") << "/tlak.png" << QSize(600, 400);
+        QTest::newRow("meteogram Radoměř")
+            << "/place/Czech_Republic/South_Bohemia/Radom%C4%9B%C5%99/meteogram.png" << QSize(600, 200);
+        QTest::newRow("meteogram Zdarná Hora")
+            << "/place/Czech_Republic/South_Bohemia/Zdarn%C3%A1_Hora/meteogram.png" << QSize(600, 200);
+        QTest::newRow("meteogram Dubina")
+            << "/place/Czech_Republic/South_Bohemia/Dubina~2640981/meteogram.png" << QSize(600, 200);
+    }
+
+    void pictures()
+    {
+        QFETCH(QString, path);
+        QFETCH(QSize, minimumSize);
+        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        const Fetched f = fetch(QUrl::fromEncoded(server->httpUrl().toEncoded() + path.toUtf8()));
+        QCOMPARE(f.status, 200);
+        QCOMPARE(f.contentType, QByteArray("image/png"));
+        QImage image;
+        QVERIFY(image.loadFromData(f.body, "PNG"));
+        QVERIFY(image.width() >= minimumSize.width() && image.height() >= minimumSize.height());
+    }
+
+    void paths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("bulletin") << "/files/portal/docs/meteo/om/bulletiny/XOCZ50_OKPR.xml" << 200
+                                  << QByteArray("application/xml");
+        QTest::newRow("radar page") << "/files/portal/docs/meteo/rad/data_jsradview.html" << 200
+                                    << QByteArray("text/html");
+        QTest::newRow("warnings page")
+            << "/files/portal/docs/meteo/om/vystrahy/index.html" << 200 << QByteArray("text/html");
+        QTest::newRow("aladin page") << "/files/portal/docs/meteo/ov/aladin/results/ala.html" << 200
+                                     << QByteArray("text/html");
+        QTest::newRow("map page") << "/aktualni-pocasi/?tab=teplota&map=teplotni-mapa" << 200
+                                  << QByteArray("text/html");
+        QTest::newRow("hour by hour")
+            << "/place/Czech_Republic/South_Bohemia/Ol%C5%A1ov%C3%A1_Ves/hour_by_hour.html" << 200
+            << QByteArray("text/html");
+        QTest::newRow("download page") << "/apky.htm" << 200 << QByteArray("text/html");
+        QTest::newRow("explanations") << "/vysvetlivky.htm" << 200 << QByteArray("text/html");
+        for (int i = 0; i < StationCount; ++i)
+            QTest::addRow("station page %d", i)
+                << QLatin1Char('/') + Station(i).webPage << 200 << QByteArray("text/html");
+        QTest::newRow("unknown place")
+            << "/place/Czech_Republic/South_Bohemia/Praha/meteogram.png" << 404 << QByteArray("text/html");
+        QTest::newRow("place without accents")
+            << "/place/Czech_Republic/South_Bohemia/Radomer/meteogram.png" << 404 << QByteArray("text/html");
+        QTest::newRow("unknown graph quantity") << "/ZHvitr.png" << 404 << QByteArray("text/html");
+        QTest::newRow("unknown feed") << "/realtx.txt" << 404 << QByteArray("text/html");
+        QTest::newRow("root") << "/" << 404 << QByteArray("text/html");
+    }
+
+    void paths()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, type);
+        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        const Fetched f = fetch(QUrl::fromEncoded(server->httpUrl().toEncoded() + path.toUtf8()));
+        QCOMPARE(f.status, status);
+        QVERIFY2(f.contentType.startsWith(type), f.contentType.constData());
+        QVERIFY(!f.body.isEmpty());
+        if (type == "text/html")
+            QVERIFY(f.body.contains("<html"));
+    }
+
+    void requestLogDecodesPaths()
+    {
+        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        get(QStringLiteral("/realtime.txt"));
+        fetch(QUrl::fromEncoded(server->httpUrl().toEncoded() +
+                                "/place/Czech_Republic/South_Bohemia/Radom%C4%9B%C5%99/meteogram.png"));
+        get(QStringLiteral("/aktualni-pocasi/?tab=teplota&map=teplotni-mapa"));
+        const QStringList expected = {
+            QStringLiteral("/realtime.txt"),
+            QStringLiteral("/place/Czech_Republic/South_Bohemia/Radoměř/meteogram.png"),
+            QStringLiteral("/aktualni-pocasi/?tab=teplota&map=teplotni-mapa")};
+        QCOMPARE(server->requestLog(), expected);
+        server->clearLog();
+        QVERIFY(server->requestLog().isEmpty());
+    }
+
+    // ---- faults ----
+
+    void statusFaults_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("expectedError");
+        QTest::newRow("404") << 404 << int(QNetworkReply::ContentNotFoundError);
+        QTest::newRow("500") << 500 << int(QNetworkReply::InternalServerError);
+        QTest::newRow("503") << 503 << int(QNetworkReply::ServiceUnavailableError);
+        QTest::newRow("403") << 403 << int(QNetworkReply::ContentAccessDenied);
+    }
+
+    void statusFaults()
+    {
+        QFETCH(int, status);
+        QFETCH(int, expectedError);
+        StandinFault fault;
+        fault.kind = StandinFault::Kind::Status;
+        fault.status = status;
+        server->setFault(QStringLiteral("/realtov.txt"), fault);
+        const Fetched f = get(QStringLiteral("/realtov.txt"));
+        QCOMPARE(f.status, status);
+        QCOMPARE(int(f.error), expectedError);
+        QCOMPARE(get(QStringLiteral("/realtime.txt")).status, 200); // other paths are untouched
+        server->clearFaults();
+        QCOMPARE(get(QStringLiteral("/realtov.txt")).status, 200);
+    }
+
+    void redirectFaults_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("301") << 301 << false;
+        QTest::newRow("302") << 302 << false;
+        QTest::newRow("302 over TLS") << 302 << true;
+    }
+
+    void redirectFaults()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, tls);
+        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        StandinFault fault;
+        fault.kind = StandinFault::Kind::Status;
+        fault.status = status;
+        server->setFault(QStringLiteral("/realtd.txt"), fault);
+        const QUrl base = tls ? server->httpsUrl() : server->httpUrl();
+        QFile caFile(server->caCertificateFile());
+        QVERIFY(caFile.open(QIODevice::ReadOnly));
+        const QList<QSslCertificate> ca = QSslCertificate::fromData(caFile.readAll());
+        const QUrl url(base.toString() + QStringLiteral("/realtd.txt"));
+
+        // Not followed: the status and a Location to the same path on the same server.
+        const Fetched manual = fetch(url, "GET", QNetworkRequest::ManualRedirectPolicy, ca);
+        QCOMPARE(manual.status, status);
+        QCOMPARE(QUrl(QString::fromLatin1(manual.location)),
+                 QUrl(base.toString() + QStringLiteral("/realtd.txt?moved=1")));
+
+        // Followed: the client ends at the content.
+        server->clearLog();
+        const Fetched followed = fetch(url, "GET", QNetworkRequest::NoLessSafeRedirectPolicy, ca);
+        QCOMPARE(followed.error, QNetworkReply::NoError);
+        QCOMPARE(followed.status, 200);
+        QCOMPARE(ParseFeedLine(QString::fromLatin1(followed.body.trimmed()), 2).status, FeedParseStatus::Ok);
+        QCOMPARE(server->requestLog(),
+                 QStringList({QStringLiteral("/realtd.txt"), QStringLiteral("/realtd.txt?moved=1")}));
+    }
+
+    void bodyFaults_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("tls");
+        for (bool tls : {false, true}) {
+            const char* over = tls ? " over TLS" : "";
+            QTest::addRow("drop%s", over) << int(StandinFault::Kind::Drop) << tls;
+            QTest::addRow("empty%s", over) << int(StandinFault::Kind::Empty) << tls;
+            QTest::addRow("truncated%s", over) << int(StandinFault::Kind::Truncated) << tls;
+            QTest::addRow("garbage%s", over) << int(StandinFault::Kind::Garbage) << tls;
+            QTest::addRow("oversized%s", over) << int(StandinFault::Kind::Oversized) << tls;
+        }
+    }
+
+    void bodyFaults()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, tls);
+        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        const QString path = QStringLiteral("/meteo/ZH/rekordy.txt");
+        QFile caFile(server->caCertificateFile());
+        QVERIFY(caFile.open(QIODevice::ReadOnly));
+        const QList<QSslCertificate> ca = QSslCertificate::fromData(caFile.readAll());
+        const QUrl url((tls ? server->httpsUrl() : server->httpUrl()).toString() + path);
+        const QByteArray normal = fetch(url, "GET", QNetworkRequest::NoLessSafeRedirectPolicy, ca).body;
+        QVERIFY(normal.size() > 1000);
+
+        StandinFault fault;
+        fault.kind = static_cast<StandinFault::Kind>(kind);
+        fault.oversizedBytes = 3 * 1024 * 1024 + 17;
+        server->setFault(path, fault);
+        const Fetched f = fetch(url, "GET", QNetworkRequest::NoLessSafeRedirectPolicy, ca);
+        switch (fault.kind) {
+        case StandinFault::Kind::Drop:
+            QVERIFY(f.error != QNetworkReply::NoError);
+            QCOMPARE(f.status, 0); // no answer at all
+            QVERIFY(f.body.isEmpty());
+            break;
+        case StandinFault::Kind::Empty:
+            QCOMPARE(f.error, QNetworkReply::NoError);
+            QCOMPARE(f.status, 200);
+            QCOMPARE(f.contentLength, qint64(0));
+            QVERIFY(f.body.isEmpty());
+            break;
+        case StandinFault::Kind::Truncated:
+            // The header promises the whole body; the connection ends before it.
+            QCOMPARE(f.status, 200);
+            QCOMPARE(f.contentLength, qint64(normal.size()));
+            QVERIFY(f.error != QNetworkReply::NoError);
+            QVERIFY(f.body.size() < normal.size());
+            QVERIFY(normal.startsWith(f.body));
+            break;
+        case StandinFault::Kind::Garbage:
+            QCOMPARE(f.error, QNetworkReply::NoError);
+            QCOMPARE(f.status, 200);
+            QCOMPARE(qint64(f.body.size()), qint64(normal.size()));
+            QVERIFY(f.body != normal);
+            QVERIFY(!f.body.startsWith("1.1.\t"));
+            break;
+        case StandinFault::Kind::Oversized:
+            QCOMPARE(f.error, QNetworkReply::NoError);
+            QCOMPARE(f.status, 200);
+            QCOMPARE(f.contentLength, fault.oversizedBytes);
+            QCOMPARE(qint64(f.body.size()), fault.oversizedBytes);
+            break;
+        default:
+            QFAIL("unexpected kind");
+        }
+        server->clearFaults();
+        QCOMPARE(fetch(url, "GET", QNetworkRequest::NoLessSafeRedirectPolicy, ca).body, normal);
+    }
+
+    void oversizedClientCanHangUp()
+    {
+        // A client that refuses a huge body and closes must not disturb the server.
+        StandinFault fault;
+        fault.kind = StandinFault::Kind::Oversized;
+        fault.oversizedBytes = 1LL << 40; // a terabyte: only streaming can serve this
+        server->setFault(QStringLiteral("/realtime.txt"), fault);
+        QNetworkRequest request(QUrl(server->httpUrl().toString() + QStringLiteral("/realtime.txt")));
+        QNetworkReply* reply = nam->get(request);
+        qint64 received = 0;
+        connect(reply, &QIODevice::readyRead, reply, [&] {
+            received += reply->readAll().size();
+            if (received > 2 * 1024 * 1024)
+                reply->abort();
+        });
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+        QCOMPARE(reply->rawHeader("Content-Length"), QByteArray::number(1LL << 40));
+        QVERIFY(received > 2 * 1024 * 1024);
+        reply->deleteLater();
+        server->clearFaults();
+        QCOMPARE(get(QStringLiteral("/realtime.txt")).status, 200);
+    }
+
+    void delaysDoNotBlockOtherRequests_data()
+    {
+        QTest::addColumn<bool>("global");
+        QTest::newRow("path delay") << false;
+        QTest::newRow("global delay on top of a path delay") << true;
+    }
+
+    void delaysDoNotBlockOtherRequests()
+    {
+        QFETCH(bool, global);
+        // The slow request is sent first and still arrives last: delays wait on timers, not in the
+        // server's only thread.
+        StandinFault slow;
+        slow.delayMs = 1500;
+        server->setFault(QStringLiteral("/realtr.txt"), slow);
+        if (global)
+            server->setGlobalDelay(200);
+        QStringList order;
+        QNetworkReply* first = nam->get(QNetworkRequest(QUrl(server->httpUrl().toString() + "/realtr.txt")));
+        connect(first, &QNetworkReply::finished, this, [&] { order << QStringLiteral("slow"); });
+        QTRY_COMPARE_WITH_TIMEOUT(int(server->requestLog().size()), 1, 10000);
+        QNetworkReply* second = nam->get(QNetworkRequest(QUrl(server->httpUrl().toString() + "/realtj.txt")));
+        connect(second, &QNetworkReply::finished, this, [&] { order << QStringLiteral("fast"); });
+        QTRY_COMPARE_WITH_TIMEOUT(int(order.size()), 2, 20000);
+        QCOMPARE(order, QStringList({QStringLiteral("fast"), QStringLiteral("slow")}));
+        QCOMPARE(first->error(), QNetworkReply::NoError);
+        QVERIFY(first->readAll().endsWith("\r\n"));
+        first->deleteLater();
+        second->deleteLater();
+    }
+
+    // ---- TLS ----
+
+    void tls_data()
+    {
+        QTest::addColumn<bool>("trustCa");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("expectedError");
+        QTest::newRow("without the CA")
+            << false << "127.0.0.1" << int(QNetworkReply::SslHandshakeFailedError);
+        QTest::newRow("with the CA, 127.0.0.1") << true << "127.0.0.1" << int(QNetworkReply::NoError);
+        QTest::newRow("with the CA, localhost") << true << "localhost" << int(QNetworkReply::NoError);
+    }
+
+    void tls()
+    {
+        QFETCH(bool, trustCa);
+        QFETCH(QString, host);
+        QFETCH(int, expectedError);
+        if (!QSslSocket::supportsSsl())
+            QSKIP("no TLS backend");
+        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        QList<QSslCertificate> ca;
+        if (trustCa) {
+            QFile file(server->caCertificateFile());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            ca = QSslCertificate::fromData(file.readAll());
+            QCOMPARE(int(ca.size()), 1);
+        }
+        // A fresh client: no connection or TLS session kept from a request that trusted the CA.
+        nam = std::make_unique<QNetworkAccessManager>();
+        QUrl url = server->httpsUrl();
+        url.setHost(host);
+        url.setPath(QStringLiteral("/realtime.txt"));
+        const Fetched f = fetch(url, "GET", QNetworkRequest::NoLessSafeRedirectPolicy, ca);
+        QCOMPARE(int(f.error), expectedError);
+        if (expectedError == QNetworkReply::NoError)
+            QCOMPARE(ParseFeedLine(QString::fromLatin1(f.body.trimmed()), 0).status, FeedParseStatus::Ok);
+        else
+            QVERIFY(f.body.isEmpty());
+    }
+
+    // ---- requests the server refuses ----
+
+    void badRequests_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("answerStart"); // empty: closed without a word
+        QTest::newRow("not HTTP") << QByteArray("HELLO THERE\r\n\r\n") << QByteArray();
+        QTest::newRow("binary") << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 17)
+                                << QByteArray();
+        QTest::newRow("relative target") << QByteArray("GET realtime.txt HTTP/1.1\r\n\r\n") << QByteArray();
+        QTest::newRow("HTTP/2 line") << QByteArray("GET / HTTP/2\r\n\r\n") << QByteArray();
+        QTest::newRow("header too large")
+            << "GET /realtime.txt HTTP/1.1\r\nX: " + QByteArray(20000, 'a') + "\r\n\r\n"
+            << QByteArray();
+        QTest::newRow("POST") << QByteArray("POST /realtime.txt HTTP/1.1\r\nHost: x\r\n\r\n")
+                              << QByteArray("HTTP/1.1 405 ");
+        QTest::newRow("GET, bare line ends")
+            << QByteArray("GET /realtime.txt HTTP/1.0\n\n") << QByteArray("HTTP/1.1 200 OK\r\n");
+    }
+
+    void badRequests()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, answerStart);
+        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        const QByteArray answer = rawExchange(request);
+        if (answerStart.isEmpty())
+            QCOMPARE(answer, QByteArray());
+        else
+            QVERIFY2(answer.startsWith(answerStart), answer.left(80).constData());
+        QCOMPARE(get(QStringLiteral("/realtime.txt")).status, 200); // still serving
+    }
+
+    void headHasNoBody()
+    {
+        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        const QByteArray answer =
+            rawExchange("HEAD /meteo/ZH/rekordy.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QVERIFY(answer.startsWith("HTTP/1.1 200 OK\r\n"));
+        QVERIFY(answer.endsWith("\r\n\r\n"));
+        const qsizetype at = answer.indexOf("Content-Length: ");
+        QVERIFY(at > 0);
+        const qint64 declared = answer.mid(at + 16, answer.indexOf('\r', at) - at - 16).toLongLong();
+        QCOMPARE(declared, qint64(get(QStringLiteral("/meteo/ZH/rekordy.txt")).body.size()));
+    }
+
+    // ---- the GIF encoder ----
+
+    void gifRoundTrip_data()
+    {
+        QTest::addColumn<QList<QImage>>("frames");
+        QTest::addColumn<bool>("exact");
+        auto noise = [](QSize size, int colours, quint32 seed) {
+            QRandomGenerator rng(seed);
+            QImage img(size, QImage::Format_RGB32);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) {
+                    const int c = static_cast<int>(rng.bounded(colours));
+                    img.setPixel(x, y, qRgb(c, (c * 7) & 0xff, 255 - c));
+                }
+            return img;
+        };
+        QImage flat(31, 17, QImage::Format_RGB32);
+        flat.fill(qRgb(10, 20, 30));
+        QTest::newRow("one flat frame") << QList<QImage>{flat} << true;
+        QTest::newRow("two colours, long runs (codes widen to 12 bits)")
+            << QList<QImage>{noise(QSize(400, 300), 2, 1), noise(QSize(400, 300), 2, 2)} << true;
+        QTest::newRow("256 colours of noise (string table restarts)")
+            << QList<QImage>{noise(QSize(300, 200), 256, 3), noise(QSize(300, 200), 256, 4)} << true;
+        QImage rainbow(64, 64, QImage::Format_RGB32);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                rainbow.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));
+        QTest::newRow("more than 256 colours (colour cube)")
+            << QList<QImage>{rainbow, rainbow.mirrored()} << false;
+    }
+
+    void gifRoundTrip()
+    {
+        QFETCH(QList<QImage>, frames);
+        QFETCH(bool, exact);
+        const QByteArray gif = standin::EncodeGif(frames, 20);
+        QBuffer buffer;
+        buffer.setData(gif);
+        QImageReader reader(&buffer, "gif");
+        QList<QImage> decoded;
+        QImage frame;
+        while (reader.read(&frame))
+            decoded << frame.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(decoded.size(), frames.size());
+        for (qsizetype i = 0; i < frames.size(); ++i) {
+            QCOMPARE(decoded[i].size(), frames[i].size());
+            if (exact) {
+                QCOMPARE(decoded[i], frames[i].convertToFormat(QImage::Format_RGB32));
+            } else {
+                for (int y = 0; y < frames[i].height(); y += 5)
+                    for (int x = 0; x < frames[i].width(); x += 5) {
+                        const QRgb a = frames[i].pixel(x, y), b = decoded[i].pixel(x, y);
+                        QVERIFY(std::abs(qRed(a) - qRed(b)) <= 26 && std::abs(qGreen(a) - qGreen(b)) <= 26 &&
+                                std::abs(qBlue(a) - qBlue(b)) <= 26);
+                    }
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestStandin)
+#include "test_standin.moc"
