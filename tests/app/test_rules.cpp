@@ -1,5 +1,6 @@
 #include "app/rules.h"
 
+#include <QLocale>
 #include <QTest>
 
 namespace {
@@ -26,6 +27,8 @@ class TestRules : public QObject
     void ownVersionOfThisBuild();
     void newerVersion_data();
     void newerVersion();
+    void newerVersionInAnyLocale_data();
+    void newerVersionInAnyLocale();
     void newVersionHint_data();
     void newVersionHint();
 };
@@ -228,6 +231,38 @@ void TestRules::newerVersion()
     QFETCH(QString, announced);
     QFETCH(bool, newer);
     QCOMPARE(IsNewerVersion(own, announced), newer);
+}
+
+void TestRules::newerVersionInAnyLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+
+    QTest::newRow("C") << QLocale::c();
+    QTest::newRow("Czech") << QLocale(QLocale::Czech, QLocale::Czechia);
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+}
+
+// The version texts always carry a decimal comma; the machine's number format plays no part.
+void TestRules::newerVersionInAnyLocale()
+{
+    QFETCH(QLocale, locale);
+    const QLocale saved;
+    QLocale::setDefault(locale);
+    const bool newer = IsNewerVersion(QStringLiteral("3,00"), QStringLiteral("3,01"));
+    const bool equal = IsNewerVersion(QStringLiteral("3,00"), QStringLiteral("3,00"));
+    const bool older = IsNewerVersion(QStringLiteral("3,00"), QStringLiteral("2,99"));
+    const bool point = IsNewerVersion(QStringLiteral("3,00"), QStringLiteral("3.01"));
+    const bool grouped = IsNewerVersion(QStringLiteral("3,00"), QStringLiteral("1.003,5"));
+    const QString own = OwnVersionText(3, 0);
+    QLocale::setDefault(saved);
+
+    QVERIFY(newer);
+    QVERIFY(!equal);
+    QVERIFY(!older);
+    QVERIFY(!point);
+    QVERIFY(!grouped);
+    QCOMPARE(own, QStringLiteral("3,00"));
 }
 
 void TestRules::newVersionHint_data()
