@@ -1,0 +1,307 @@
+// WebAccess against the in-process stand-in servers: the real paths and contents the widget reads,
+// their fault switches, redirects, and TLS with the stand-in's throwaway CA.
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "app/clock.h"
+#include "app/stations.h"
+#include "net/webaccess.h"
+#include "standinserver.h"
+#include "testsupport.h"
+#include "weather.h"
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+struct Outcome
+{
+    int calls = 0;
+    bool ok = false;
+    std::function<void(bool)> callback()
+    {
+        return [this](bool value) {
+            ++calls;
+            ok = value;
+        };
+    }
+};
+
+QUrl at(const QUrl& base, const QString& path)
+{
+    QUrl url = base;
+    url.setPath(path);
+    return url;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(StandinFault)
+
+class TestNetStandin : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void cleanup();
+    void feedsArriveWhole_data();
+    void feedsArriveWhole();
+    void faultsGiveFalse_data();
+    void faultsGiveFalse();
+    void redirectsFollowed_data();
+    void redirectsFollowed();
+    void probe_data();
+    void probe();
+    void probeAddsSchemeOnlyWhenMissing_data();
+    void probeAddsSchemeOnlyWhenMissing();
+    void tlsNeedsTheTrustedCa_data();
+    void tlsNeedsTheTrustedCa();
+    void unusableCertificateFile_data();
+    void unusableCertificateFile();
+
+  private:
+    StandinServer server;
+};
+
+void TestNetStandin::initTestCase()
+{
+    QVERIFY(server.start());
+    QVERIFY(!server.caCertificateFile().isEmpty());
+}
+
+void TestNetStandin::cleanup()
+{
+    server.clearFaults();
+    server.setGlobalDelay(0);
+    server.clearLog();
+    Clock::reset();
+}
+
+void TestNetStandin::feedsArriveWhole_data()
+{
+    QTest::addColumn<int>("station");
+    for (int i = 0; i < StationCount; ++i)
+        QTest::addRow("station %d, %s", i, qPrintable(Station(i).feedFile)) << i;
+}
+
+void TestNetStandin::feedsArriveWhole()
+{
+    QFETCH(int, station);
+    // An odd minute: station 2 then writes its extra space, a byte the copy must keep.
+    Clock::setFixed(QDateTime(QDate(2026, 7, 14), QTime(13, 37, 5)));
+    ScratchFolder scratch;
+    const QString target = scratch.file(QStringLiteral("realtime.txt"));
+    writeFile(target, "yesterday's feed");
+
+    WebAccess web;
+    Outcome outcome;
+    web.DownloadToFile(at(server.httpUrl(), QLatin1Char('/') + Station(station).feedFile), target, this,
+                       outcome.callback());
+    QTRY_COMPARE(outcome.calls, 1);
+    QVERIFY(outcome.ok);
+    QCOMPARE(readFile(target), standin::FeedLine(station, Clock::now()));
+    QCOMPARE(server.requestLog(), QStringList{QLatin1Char('/') + Station(station).feedFile});
+}
+
+void TestNetStandin::faultsGiveFalse_data()
+{
+    QTest::addColumn<StandinFault>("fault");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<qint64>("maxBody");
+
+    using K = StandinFault::Kind;
+    const int relaxed = 20000;
+    const qint64 roomy = 1024 * 1024;
+    QTest::newRow("404") << StandinFault{K::Status, 404} << relaxed << roomy;
+    QTest::newRow("500") << StandinFault{K::Status, 500} << relaxed << roomy;
+    QTest::newRow("dropped connection") << StandinFault{K::Drop} << relaxed << roomy;
+    QTest::newRow("truncated body") << StandinFault{K::Truncated} << relaxed << roomy;
+    QTest::newRow("oversized body") << StandinFault{K::Oversized, 200, 0, 64LL * 1024 * 1024} << relaxed
+                                    << qint64(64 * 1024);
+    QTest::newRow("delay beyond the time-out") << StandinFault{K::None, 200, 3000} << 300 << roomy;
+}
+
+void TestNetStandin::faultsGiveFalse()
+{
+    QFETCH(StandinFault, fault);
+    QFETCH(int, timeoutMs);
+    QFETCH(qint64, maxBody);
+
+    const QString path = QStringLiteral("/download/Letnicas.txt");
+    server.setFault(path, fault);
+    ScratchFolder scratch;
+    const QString target = scratch.file(QStringLiteral("lcas.txt"));
+    writeFile(target, "1\r\n");
+
+    WebAccess web;
+    web.setLimits({timeoutMs, maxBody});
+    Outcome outcome;
+    web.DownloadToFile(at(server.httpUrl(), path), target, this, outcome.callback());
+    QTRY_COMPARE(outcome.calls, 1);
+    QVERIFY(!outcome.ok);
+    QCOMPARE(readFile(target), QByteArray("1\r\n"));
+    QCOMPARE(QDir(scratch.dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("lcas.txt")});
+}
+
+void TestNetStandin::redirectsFollowed_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("301") << 301;
+    QTest::newRow("302") << 302;
+}
+
+void TestNetStandin::redirectsFollowed()
+{
+    QFETCH(int, status);
+    const QString path = QStringLiteral("/download/Letnicas.txt");
+    server.setSummerTimeText("0\r\n");
+    server.setFault(path, StandinFault{StandinFault::Kind::Status, status});
+    ScratchFolder scratch;
+
+    WebAccess web;
+    Outcome outcome;
+    QByteArray content;
+    FetchFresh(
+        web, at(server.httpUrl(), path), QStringLiteral("lcas.txt"), this,
+        [&content](const QString& localPath) {
+            content = readFile(localPath);
+            return true;
+        },
+        outcome.callback());
+    QTRY_COMPARE(outcome.calls, 1);
+    QVERIFY(outcome.ok);
+    QCOMPARE(content, QByteArray("0\r\n"));
+    QCOMPARE(server.requestLog(), (QStringList{path, path + QStringLiteral("?moved=1")}));
+    // Used, so deleted.
+    QVERIFY(!QFile::exists(scratch.file(QStringLiteral("lcas.txt"))));
+}
+
+void TestNetStandin::probe_data()
+{
+    QTest::addColumn<StandinFault>("fault");
+    QTest::addColumn<bool>("expected");
+    using K = StandinFault::Kind;
+    QTest::newRow("200") << StandinFault{} << true;
+    QTest::newRow("302") << StandinFault{K::Status, 302} << true;
+    QTest::newRow("301") << StandinFault{K::Status, 301} << false;
+    QTest::newRow("404") << StandinFault{K::Status, 404} << false;
+    QTest::newRow("500") << StandinFault{K::Status, 500} << false;
+    QTest::newRow("dropped") << StandinFault{K::Drop} << false;
+}
+
+void TestNetStandin::probe()
+{
+    QFETCH(StandinFault, fault);
+    QFETCH(bool, expected);
+    const QString path = QStringLiteral("/verze/Vetrnik.txt");
+    server.setFault(path, fault);
+
+    WebAccess web;
+    Outcome outcome;
+    web.ProbeUrl(at(server.httpUrl(), path).toString(), this, outcome.callback());
+    QTRY_COMPARE(outcome.calls, 1);
+    QCOMPARE(outcome.ok, expected);
+    // A redirect is reported, never followed.
+    QVERIFY(!server.requestLog().contains(path + QStringLiteral("?moved=1")));
+}
+
+void TestNetStandin::probeAddsSchemeOnlyWhenMissing_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("no scheme") << QString();
+    QTest::newRow("capitals") << QStringLiteral("HTTP://");
+    QTest::newRow("lower case") << QStringLiteral("http://");
+}
+
+void TestNetStandin::probeAddsSchemeOnlyWhenMissing()
+{
+    QFETCH(QString, prefix);
+    const QString path = QStringLiteral("/files/portal/docs/meteo/ov/aladin/results/ala.html");
+    const QString address = prefix + QStringLiteral("127.0.0.1:%1%2").arg(server.httpUrl().port()).arg(path);
+
+    WebAccess web;
+    Outcome outcome;
+    web.ProbeUrl(address, this, outcome.callback());
+    QTRY_COMPARE(outcome.calls, 1);
+    QVERIFY(outcome.ok);
+    QCOMPARE(server.requestLog(), QStringList{path});
+}
+
+void TestNetStandin::tlsNeedsTheTrustedCa_data()
+{
+    QTest::addColumn<bool>("trust");
+    QTest::addColumn<bool>("probe");
+    QTest::newRow("download, CA trusted") << true << false;
+    QTest::newRow("download, CA not trusted") << false << false;
+    QTest::newRow("probe, CA trusted") << true << true;
+    QTest::newRow("probe, CA not trusted") << false << true;
+}
+
+void TestNetStandin::tlsNeedsTheTrustedCa()
+{
+    QFETCH(bool, trust);
+    QFETCH(bool, probe);
+    Clock::setFixed(QDateTime(QDate(2026, 1, 20), QTime(8, 0)));
+    const QUrl url = at(server.httpsUrl(), QStringLiteral("/realtime.txt"));
+    QCOMPARE(url.scheme(), QStringLiteral("https"));
+    ScratchFolder scratch;
+    const QString target = scratch.file(QStringLiteral("realtime.txt"));
+
+    WebAccess web;
+    if (trust)
+        QVERIFY(web.addTrustedCertificates(server.caCertificateFile()));
+    Outcome outcome;
+    if (probe)
+        web.ProbeUrl(url.toString(), this, outcome.callback());
+    else
+        web.DownloadToFile(url, target, this, outcome.callback());
+    QTRY_COMPARE(outcome.calls, 1);
+    QCOMPARE(outcome.ok, trust);
+    if (!probe)
+        QCOMPARE(readFile(target), trust ? standin::FeedLine(0, Clock::now()) : QByteArray("<unreadable>"));
+}
+
+void TestNetStandin::unusableCertificateFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("create");
+    QTest::newRow("missing file") << QByteArray() << false;
+    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::newRow("not a certificate")
+        << QByteArray("-----BEGIN CERTIFICATE-----\nnonsense\n-----END CERTIFICATE-----\n") << true;
+}
+
+void TestNetStandin::unusableCertificateFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, create);
+    ScratchFolder scratch;
+    const QString pem = scratch.file(QStringLiteral("ca.pem"));
+    if (create)
+        writeFile(pem, content);
+
+    WebAccess web;
+    QVERIFY(!web.addTrustedCertificates(pem));
+    // Nothing was trusted on the way: the stand-in's certificate is still refused.
+    Outcome outcome;
+    web.DownloadToFile(at(server.httpsUrl(), QStringLiteral("/realtime.txt")),
+                       scratch.file(QStringLiteral("realtime.txt")), this, outcome.callback());
+    QTRY_COMPARE(outcome.calls, 1);
+    QVERIFY(!outcome.ok);
+}
+
+QTEST_GUILESS_MAIN(TestNetStandin)
+#include "test_netstandin.moc"
