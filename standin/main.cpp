@@ -67,6 +67,17 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("vetrnik-standin"));
 
+#ifdef Q_OS_UNIX
+    // Quit through the event loop on SIGTERM/SIGINT so the temporary CA folder is removed;
+    // installed before anything is printed, so a caller that waited for the lines can stop us.
+    if (::pipe(g_signalPipe) == 0) {
+        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+        std::signal(SIGTERM, OnSignal);
+        std::signal(SIGINT, OnSignal);
+    }
+#endif
+
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Stand-in for Vetrnik's outside servers on 127.0.0.1."));
     parser.addHelpOption();
@@ -150,14 +161,5 @@ int main(int argc, char* argv[])
                     qPrintable(parser.isSet(caOut) ? parser.value(caOut) : server.caCertificateFile()));
     std::fflush(stdout);
 
-#ifdef Q_OS_UNIX
-    // Quit through the event loop on SIGTERM/SIGINT so the temporary CA folder is removed.
-    if (::pipe(g_signalPipe) == 0) {
-        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
-        std::signal(SIGTERM, OnSignal);
-        std::signal(SIGINT, OnSignal);
-    }
-#endif
     return app.exec();
 }
