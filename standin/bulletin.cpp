@@ -394,7 +394,7 @@ QList<BlockSpec> RealisticBlocks(const QDateTime& t)
         blocks << b;
     }
     for (BlockSpec& b : blocks)
-        b.geocodesPerDistrict = 3;
+        b.geocodesPerDistrict = 16;
     return blocks;
 }
 
