@@ -720,33 +720,32 @@ class TestStandin : public QObject
 
     void delaysDoNotBlockOtherRequests_data()
     {
-        QTest::addColumn<bool>("global");
-        QTest::newRow("path delay") << false;
-        QTest::newRow("global delay on top of a path delay") << true;
+        QTest::addColumn<int>("globalDelay");
+        QTest::newRow("path delay") << 0;
+        QTest::newRow("global delay on top of a path delay") << 300;
     }
 
     void delaysDoNotBlockOtherRequests()
     {
-        QFETCH(bool, global);
-        // The slow request is sent first and still arrives last: delays wait on timers, not in the
-        // server's only thread.
-        StandinFault slow;
-        slow.delayMs = 1500;
-        server->setFault(QStringLiteral("/realtr.txt"), slow);
-        if (global)
-            server->setGlobalDelay(200);
-        QStringList order;
-        QNetworkReply* first = nam->get(QNetworkRequest(QUrl(server->httpUrl().toString() + "/realtr.txt")));
-        connect(first, &QNetworkReply::finished, this, [&] { order << QStringLiteral("slow"); });
+        QFETCH(int, globalDelay);
+        // A request held for a minute does not hold up the next one: delays wait on timers, not in
+        // the server's only thread. The next one still arrives, after the global delay if there is one.
+        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        StandinFault held;
+        held.delayMs = 60000;
+        server->setFault(QStringLiteral("/realtr.txt"), held);
+        server->setGlobalDelay(globalDelay);
+        QNetworkReply* slow = nam->get(QNetworkRequest(QUrl(server->httpUrl().toString() + "/realtr.txt")));
         QTRY_COMPARE_WITH_TIMEOUT(int(server->requestLog().size()), 1, 10000);
-        QNetworkReply* second = nam->get(QNetworkRequest(QUrl(server->httpUrl().toString() + "/realtj.txt")));
-        connect(second, &QNetworkReply::finished, this, [&] { order << QStringLiteral("fast"); });
-        QTRY_COMPARE_WITH_TIMEOUT(int(order.size()), 2, 20000);
-        QCOMPARE(order, QStringList({QStringLiteral("fast"), QStringLiteral("slow")}));
-        QCOMPARE(first->error(), QNetworkReply::NoError);
-        QVERIFY(first->readAll().endsWith("\r\n"));
-        first->deleteLater();
-        second->deleteLater();
+        QNetworkReply* fast = nam->get(QNetworkRequest(QUrl(server->httpUrl().toString() + "/realtj.txt")));
+        QTRY_VERIFY_WITH_TIMEOUT(fast->isFinished(), 20000);
+        QCOMPARE(fast->error(), QNetworkReply::NoError);
+        QCOMPARE(ParseFeedLine(QString::fromLatin1(fast->readAll().trimmed()), 4).status,
+                 FeedParseStatus::Ok);
+        QVERIFY(!slow->isFinished());
+        slow->abort();
+        slow->deleteLater();
+        fast->deleteLater();
     }
 
     // ---- TLS ----
