@@ -28,6 +28,7 @@ namespace {
 constexpr qsizetype MaxRequestHead = 16 * 1024;
 constexpr int IdleTimeoutMs = 30000;      // a connection that sends no complete request is closed
 constexpr qint64 StreamChunk = 64 * 1024; // oversized bodies go out in pieces of this size
+constexpr qsizetype MaxLogEntries = 100000;
 
 QByteArray ReasonPhrase(int status)
 {
@@ -161,6 +162,11 @@ StandinServer::StandinServer(QObject* parent) : QObject(parent), d(std::make_uni
 
 StandinServer::~StandinServer()
 {
+    // The listeners own the open connections, whose handlers refer to *d: they go first.
+    delete d->http;
+    d->http = nullptr;
+    delete d->https;
+    d->https = nullptr;
     stop();
 }
 
@@ -362,6 +368,8 @@ void StandinServer::Private::handle(QTcpSocket* socket, bool tls, const Request&
 {
     const QString logged = request.query.isEmpty() ? request.path : request.path + u'?' + request.query;
     log.append(logged);
+    if (log.size() > MaxLogEntries)
+        log.remove(0, log.size() - MaxLogEntries);
 
     StandinFault fault = faults.value(request.path);
     // The target of a fault redirect is served normally, so that a client following it gets content.

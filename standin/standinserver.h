@@ -15,7 +15,8 @@ struct StandinFault
 {
     enum class Kind {
         None,      // normal content (a delay may still apply)
-        Status,    // answer with `status` (301/302 carry a Location to the same path with "?moved=1")
+        Status,    // answer with `status` (301/302 carry a Location to the same path with "?moved=1";
+                   // that second request is answered normally, so a client that follows gets content)
         Drop,      // close the connection without answering
         Empty,     // 200 with an empty body
         Truncated, // 200, Content-Length of the whole body, only part of it sent, then close
@@ -57,11 +58,13 @@ class StandinServer : public QObject
     void setSummerTimeText(const QByteArray& content);  // default: "1" in summer time, else "0"
     void clearSummerTimeText();                         // back to the default above
 
-    // Every request path served, in arrival order (decoded path with query). Cleared by clearLog().
+    // Every request path served, in arrival order (decoded path with query), logged when the request
+    // arrives, also for a dropped one. Cleared by clearLog(); the oldest entries go beyond 100000.
     QStringList requestLog() const;
     void clearLog();
 
   signals:
+    // After the answer (or the drop) of a request has been handed to the socket; path as logged.
     void requestServed(const QString& path);
 
   private:
