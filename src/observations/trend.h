@@ -10,20 +10,22 @@ inline constexpr int TrendRising = 0;
 inline constexpr int TrendFalling = 1;
 inline constexpr int TrendSteady = 2;
 
+// The previous temperature before the first reading.
+inline constexpr double NoPreviousTemperature = -150.0;
+
 struct TemperatureTrendState
 {
-    QString lastTrendTime;               // time-of-day text of the last evaluation (at start: the start time)
-    double previousTemperature = -150.0; // -150.0: none yet
-    int trendCode = 0;                   // TrendRising, TrendFalling or TrendSteady
+    QString lastTrendTime; // time-of-day text of the last evaluation (at start: the start time)
+    double previousTemperature = NoPreviousTemperature;
+    int trendCode = 0; // TrendRising, TrendFalling or TrendSteady
 };
-
-inline constexpr double NoPreviousTemperature = -150.0;
 
 // The temperature trend step of a refresh. Readings closer than 0.02 day (28.8 minutes) in time of
 // day to the last evaluation leave the trend alone (returns false). Otherwise the reading is
 // compared with the previous temperature with a dead band of 0.1 °C, trendCode is set, the
 // reading becomes the previous temperature and its time the last trend time (returns true).
-// A lastTrendTime that is not a time counts as long ago.
+// lastTrendTime is read like the feed's time field ("H:MM:SS"); one that is not a time (empty, before
+// the first evaluation) counts as long ago.
 bool UpdateTemperatureTrend(TemperatureTrendState& state, const QString& feedTimeText,
                             double readingTimeOfDay, double temperature);
 
@@ -42,6 +44,7 @@ int ForecastPictureIndex(int forecastIndex);
 // 0.048 day away is stale whatever the rounding of the fractions.
 bool IsStale(double pcTimeOfDay, double readingTimeOfDay);
 
+// stationIndex is 0 to 4 in both texts.
 // Station panel row: the station's row prefix, the temperature as "%5.1f" and "°C".
 QString StationRowText(int stationIndex, double temperature);
 // Stale-data message: the station's prefix, the feed's date, one space, the feed's time.
