@@ -173,11 +173,13 @@ struct DayStats
 DayStats StatsOfDay(int station, const QDateTime& local)
 {
     DayStats s;
-    const QDateTime midnight(local.date(), QTime(0, 0), local.timeSpec());
+    // Wall-clock steps, so that on the days the clocks change no sample lies after `local`.
     const int nowSec = local.time().msecsSinceStartOfDay() / 1000;
     for (int sec = 0;; sec += 300) {
         const bool last = sec >= nowSec;
-        const QDateTime t = last ? local : midnight.addSecs(sec);
+        const QDateTime t =
+            last ? local
+                 : QDateTime(local.date(), QTime::fromMSecsSinceStartOfDay(sec * 1000), local.timeSpec());
         const WeatherPoint p = WeatherAt(station, t);
         const QTime tod = t.time();
         s.sumT += p.temperature;

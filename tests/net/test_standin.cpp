@@ -152,6 +152,8 @@ class TestStandin : public QObject
             {"just after midnight", Local(2024, 3, 5, 0, 0, 30)},
             {"last second of day", Local(2024, 3, 5, 23, 59, 59)},
             {"summer afternoon", Local(2024, 7, 20, 15, 1, 7)},
+            {"day summer time begins", Local(2024, 3, 31, 10, 15, 0)},
+            {"day summer time ends", Local(2024, 10, 27, 1, 30, 0)},
         };
         for (int i = 0; i < StationCount; ++i) {
             for (const auto& m : moments)
