@@ -1,0 +1,18 @@
+#pragma once
+// The warnings window's own pictures, drawn with QPainter: the class symbols on their danger
+// squares, the emblem that links to the service's page and the outlook symbol.
+#include <QPixmap>
+
+namespace WarningsPictures {
+
+// Image `level` (0 yellow = low, 1 orange = high, 2 red = extreme danger) of the image list of
+// class `classIndex` (0 thermometer, 1 lightning, 2 rain drops, 3 flame), 32 x 32.
+QPixmap ClassImage(int classIndex, int level);
+// Background of a danger level (the legend's colours).
+QColor LevelColor(int level);
+// The emblem, 41 x 34.
+QPixmap Emblem();
+// The green calendar-like outlook symbol, 30 x 30.
+QPixmap OutlookSymbol();
+
+} // namespace WarningsPictures

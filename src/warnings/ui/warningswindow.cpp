@@ -1,0 +1,194 @@
+#include "warnings/ui/warningswindow.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QToolTip>
+
+#include "warnings/ui/warningspictures.h"
+
+namespace {
+
+const QColor kCream(255, 240, 178);
+
+QFont Tahoma(int pixels, bool bold = false)
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+struct ClassBox
+{
+    const char* name;
+    int left;
+    const char16_t* hint;
+};
+// Per class, in the order of WarningClassKey.
+const ClassBox kBoxes[WarningClassCount] = {
+    {"PaintBox1", 394, u"vysoká teplota"},
+    {"PaintBox2", 358, u"bouřky"},
+    {"PaintBox3", 322, u"déšť"},
+    {"PaintBox4", 286, u"požáry"},
+};
+
+struct LegendPanel
+{
+    const char* name;
+    int left;
+    const char16_t* text;
+    QColor color;
+};
+const LegendPanel kLegend[] = {
+    {"Panel1", 9, u"Běžbá situace", QColor(0, 255, 0)},
+    {"Panel2", 120, u"Nízké nebezpečí", QColor(255, 255, 0)},
+    {"Panel3", 231, u"Vysoké nebezpečí", QColor(255, 128, 0)},
+    {"Panel4", 342, u"Extrémní nebezpečí", QColor(255, 0, 0)},
+};
+
+} // namespace
+
+WarningIconBox::WarningIconBox(const QList<QPixmap>& images, QWidget* parent)
+    : QWidget(parent), m_images(images)
+{
+}
+
+void WarningIconBox::setLevel(int level)
+{
+    m_level = (level >= 0 && level < m_images.size()) ? level : -1;
+    update();
+}
+
+void WarningIconBox::paintEvent(QPaintEvent*)
+{
+    if (m_level < 0)
+        return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_images[m_level]);
+}
+
+WarningsWindow::WarningsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("TForm7"));
+    setWindowTitle(QStringLiteral("VÝSTRAHY - ČHMÚ"));
+    resize(531, 379);
+    setFont(Tahoma(11));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kCream);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    m_issueLabel = new QLabel(this);
+    m_issueLabel->setObjectName(QStringLiteral("Label1"));
+    m_issueLabel->setFont(Tahoma(12, true));
+    m_issueLabel->setText(QStringLiteral("Vydaná: "));
+    m_issueLabel->move(8, 26);
+    m_issueLabel->resize(270, 16);
+
+    m_emblem = new QLabel(this);
+    m_emblem->setObjectName(QStringLiteral("Image1"));
+    m_emblem->setGeometry(482, 6, 41, 34);
+    m_emblem->setPixmap(WarningsPictures::Emblem());
+    m_emblem->setCursor(Qt::PointingHandCursor);
+    m_emblem->setToolTip(QStringLiteral("Zobrazí stránky ČHMÚ"));
+    m_emblem->installEventFilter(this);
+
+    m_outlook = new QLabel(this);
+    m_outlook->setObjectName(QStringLiteral("Image4"));
+    m_outlook->setGeometry(430, 8, 30, 30);
+    m_outlook->setPixmap(WarningsPictures::OutlookSymbol());
+    m_outlook->setToolTip(QStringLiteral("nebezpečné jevy"));
+    m_outlook->hide();
+
+    for (int c = 0; c < WarningClassCount; ++c) {
+        QList<QPixmap> images;
+        for (int level = 0; level < 3; ++level)
+            images << WarningsPictures::ClassImage(c, level);
+        auto* box = new WarningIconBox(images, this);
+        box->setObjectName(QString::fromLatin1(kBoxes[c].name));
+        box->setGeometry(kBoxes[c].left, 8, 30, 30);
+        box->setToolTip(QString::fromUtf16(kBoxes[c].hint));
+        m_boxes[c] = box;
+    }
+
+    m_memo = new QPlainTextEdit(this);
+    m_memo->setObjectName(QStringLiteral("Memo1"));
+    m_memo->setGeometry(10, 44, 513, 259);
+    m_memo->setFont(Tahoma(15));
+    m_memo->setReadOnly(true);
+    m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A tab stop every eight average characters, as in a plain multi-line edit control.
+    m_memo->setTabStopDistance(8 * QFontMetricsF(m_memo->font()).averageCharWidth());
+    QPalette memoPal = m_memo->palette();
+    memoPal.setColor(QPalette::Base, QToolTip::palette().color(QPalette::ToolTipBase));
+    memoPal.setColor(QPalette::Text, QToolTip::palette().color(QPalette::ToolTipText));
+    m_memo->setPalette(memoPal);
+    m_lines = {QStringLiteral("Memo1")};
+    m_memo->setPlainText(m_lines.join(QLatin1Char('\n')));
+
+    for (const LegendPanel& l : kLegend) {
+        auto* panel = new QLabel(QString::fromUtf16(l.text), this);
+        panel->setObjectName(QString::fromLatin1(l.name));
+        panel->setGeometry(l.left, 321, 105, 41);
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        panel->setLineWidth(1);
+        QPalette pp = panel->palette();
+        pp.setColor(QPalette::Window, l.color);
+        pp.setColor(QPalette::WindowText, Qt::black);
+        panel->setPalette(pp);
+        panel->setAutoFillBackground(true);
+    }
+}
+
+void WarningsWindow::showView(const WarningsView& view)
+{
+    m_lines = view.lines;
+    m_memo->setPlainText(m_lines.join(QLatin1Char('\n')));
+    for (int c = 0; c < WarningClassCount; ++c)
+        m_boxes[c]->setLevel(view.classLevel[c]);
+    // The outlook symbol follows the bulletin shown: a later bulletin without an outlook hides it.
+    m_outlook->setVisible(view.outlook);
+    m_issueLabel->setText(view.issueLabel);
+    m_issueLabel->adjustSize();
+}
+
+int WarningsWindow::classLevel(int classIndex) const
+{
+    if (classIndex < 0 || classIndex >= WarningClassCount)
+        return -1;
+    return m_boxes[classIndex]->level();
+}
+
+bool WarningsWindow::outlookShown() const
+{
+    return !m_outlook->isHidden();
+}
+
+QString WarningsWindow::issueText() const
+{
+    return m_issueLabel->text();
+}
+
+void WarningsWindow::closeEvent(QCloseEvent* event)
+{
+    if (isVisible())
+        emit formClosed();
+    event->accept();
+}
+
+bool WarningsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_emblem && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        m_emblem->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        emit emblemClicked();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The warnings window (objectName "TForm7"): the list of the region's valid warnings, the four
+// class icons, the outlook symbol, the issue label and the colour legend. It only shows what it is
+// given (WarningsView); reading the bulletin and the alert live in WarningsModule.
+#include <QPixmap>
+#include <QStringList>
+#include <QWidget>
+
+#include "warnings/bulletin.h"
+
+class QLabel;
+class QPlainTextEdit;
+
+// A class icon box (PaintBox1..4): draws its level's image of its image list at the top-left
+// corner, nothing while the level is -1.
+class WarningIconBox : public QWidget
+{
+  public:
+    WarningIconBox(const QList<QPixmap>& images, QWidget* parent);
+    void setLevel(int level);
+    int level() const { return m_level; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QList<QPixmap> m_images; // the class's image list: low, high, extreme
+    int m_level = -1;
+};
+
+class WarningsWindow : public QWidget
+{
+    Q_OBJECT
+  public:
+    explicit WarningsWindow(QWidget* parent = nullptr);
+
+    // Replaces the contents: the list, the icons, the outlook symbol and the issue label.
+    void showView(const WarningsView& view);
+
+    QStringList lines() const { return m_lines; } // the list's lines ("Memo1" until first filled)
+    int classLevel(int classIndex) const;         // level drawn in a class's box, -1 = none
+    bool outlookShown() const;
+    QString issueText() const;
+
+  signals:
+    void emblemClicked(); // Image1 click: open the service's warnings page
+    void formClosed();    // the visible window closes (close box or the main window's label)
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QStringList m_lines;
+    QLabel* m_issueLabel = nullptr;
+    QLabel* m_emblem = nullptr;
+    QLabel* m_outlook = nullptr;
+    WarningIconBox* m_boxes[WarningClassCount] = {};
+    QPlainTextEdit* m_memo = nullptr;
+};
