@@ -5,6 +5,7 @@
 #include "images.h"
 #include "weather.h"
 
+#include <QGuiApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -114,6 +115,9 @@ SiteReply StandinSite::image(const QString& key, const QDateTime& now,
         m_imagesMinute = minute;
     }
     auto it = m_images.find(key);
+    if (it == m_images.end() && !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        // Drawing text needs a QGuiApplication; without one, say so rather than abort the process.
+        return {503, TextPlain, "pictures need a QGuiApplication in the serving process\n"};
     if (it == m_images.end())
         it = m_images.insert(key, make());
     const QByteArray type = key.endsWith(QLatin1String(".gif")) ? "image/gif" : "image/png";
