@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -112,6 +113,22 @@ class Transfer : public QObject
     qint64 m_received = 0; // body bytes written so far
 };
 
+// The system's proxy settings, except for this machine itself: a proxy elsewhere would reach its own
+// loopback, not ours (the stand-in servers listen on 127.0.0.1).
+class SystemProxyFactory : public QNetworkProxyFactory
+{
+  public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
+    {
+        const QString host = query.peerHostName();
+        const QHostAddress address(host);
+        if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+            (!address.isNull() && address.isLoopback()))
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        return systemProxyForQuery(query);
+    }
+};
+
 bool isSuccessStatus(int status)
 {
     return status >= 200 && status <= 299;
@@ -140,6 +157,7 @@ WebAccess::WebAccess(QObject* parent) : QObject(parent), d(std::make_unique<Priv
 {
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     d->manager = new QNetworkAccessManager(this);
+    d->manager->setProxyFactory(new SystemProxyFactory); // the manager takes ownership
 }
 
 WebAccess::~WebAccess()

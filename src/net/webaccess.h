@@ -34,7 +34,8 @@ class WebAccess : public QObject
 
     // Downloads url into localPath. done(true) only when the whole body was written to localPath;
     // on any failure the previous content of localPath is left untouched. done is called exactly
-    // once, later, from the event loop; never if context is destroyed first.
+    // once, later, from the event loop; never if context is destroyed first (a context that dies
+    // mid-download stops the download), nor if this WebAccess is destroyed first.
     void DownloadToFile(const QUrl& url, const QString& localPath, QObject* context,
                         std::function<void(bool ok)> done, bool purgeCache = true);
 

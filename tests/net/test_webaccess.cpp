@@ -615,6 +615,7 @@ void TestWebAccess::deadContextHearsNothing_data()
     QTest::newRow("probe in flight") << QStringLiteral("probe");
     QTest::newRow("fresh fetch in flight") << QStringLiteral("fresh");
     QTest::newRow("failure already queued") << QStringLiteral("queued");
+    QTest::newRow("web access itself destroyed") << QStringLiteral("accessGone");
 }
 
 void TestWebAccess::deadContextHearsNothing()
@@ -624,34 +625,37 @@ void TestWebAccess::deadContextHearsNothing()
     RawServer server;
     server.on("/held.txt", Behaviour{Behaviour::Mode::Hold, {}});
     server.on("/sentinel.txt", response(200, "sentinel"));
-    WebAccess web;
+    auto web = std::make_unique<WebAccess>();
 
     auto context = std::make_unique<QObject>();
     Outcome dead;
     bool used = false;
     const QUrl held(server.url(QStringLiteral("/held.txt")));
     const QString target = AppPaths::localFile(QStringLiteral("held.txt"));
-    if (operation == QLatin1String("download"))
-        web.DownloadToFile(held, target, context.get(), dead.callback());
+    if (operation == QLatin1String("download") || operation == QLatin1String("accessGone"))
+        web->DownloadToFile(held, target, context.get(), dead.callback());
     else if (operation == QLatin1String("probe"))
-        web.ProbeUrl(held.toString(), context.get(), dead.callback());
+        web->ProbeUrl(held.toString(), context.get(), dead.callback());
     else if (operation == QLatin1String("fresh"))
         FetchFresh(
-            web, held, QStringLiteral("held.txt"), context.get(),
+            *web, held, QStringLiteral("held.txt"), context.get(),
             [&used](const QString&) { return used = true; }, dead.callback());
     else
-        web.DownloadToFile(held, scratch.file(QStringLiteral("missing/held.txt")), context.get(),
-                           dead.callback());
+        web->DownloadToFile(held, scratch.file(QStringLiteral("missing/held.txt")), context.get(),
+                            dead.callback());
     if (operation != QLatin1String("queued"))
         QTRY_COMPARE(server.requests.size(), 1);
-    context.reset();
+    if (operation == QLatin1String("accessGone"))
+        web = std::make_unique<WebAccess>(); // the context lives on; its access does not
+    else
+        context.reset();
     // The held answer now arrives complete; nobody may hear of it, and nothing is written for nobody.
     server.releaseHeld(response(200, "late answer"));
 
-    // A later request on the same access finishing shows that the earlier one had its chance.
+    // A later request finishing shows that the earlier one had its chance.
     Outcome sentinel;
-    web.DownloadToFile(QUrl(server.url(QStringLiteral("/sentinel.txt"))),
-                       scratch.file(QStringLiteral("s.txt")), this, sentinel.callback());
+    web->DownloadToFile(QUrl(server.url(QStringLiteral("/sentinel.txt"))),
+                        scratch.file(QStringLiteral("s.txt")), this, sentinel.callback());
     QTRY_COMPARE(sentinel.calls, 1);
     QVERIFY(sentinel.ok);
     QCOMPARE(dead.calls, 0);
