@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFutureWatcher>
+#include <QPoint>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "app/clock.h"
@@ -42,6 +43,9 @@ struct WarningsModule::Private
     // Line count of the list built from the last bulletin read successfully (whether shown or
     // not): the alert looks at the newest bulletin, not at the list the window shows.
     int latestListLines = 0;
+    // Where the window was last put or left. A hidden top-level window's pos() can be off by its
+    // frame once it has been shown, so the position saved for a hidden window is this one.
+    QPoint windowPos;
 
     bool busy = false;
     ReadRequest running;
@@ -54,7 +58,15 @@ struct WarningsModule::Private
     void parse();
     void finish(bool ok, const BulletinReadResult& result);
     void formClose();
+    void moveWindow(const QPoint& pos);
+    QPoint windowPosition() const { return window->isVisible() ? window->pos() : windowPos; }
 };
+
+void WarningsModule::Private::moveWindow(const QPoint& pos)
+{
+    windowPos = pos;
+    window->move(pos);
+}
 
 void WarningsModule::Private::refreshWarnings(bool quiet, bool show, bool startupTest, bool periodicTest)
 {
@@ -118,7 +130,7 @@ void WarningsModule::Private::finish(bool ok, const BulletinReadResult& result)
         latestListLines = int(view.lines.size());
         if (request.fill) {
             const StoredGeometry g = settings.geometry(GeometrySections::Warnings);
-            window->move(g.left, g.top);
+            moveWindow(QPoint(g.left, g.top));
             window->showView(view);
             if (request.show)
                 window->show();
@@ -140,7 +152,8 @@ void WarningsModule::Private::finish(bool ok, const BulletinReadResult& result)
 
 void WarningsModule::Private::formClose()
 {
-    settings.setPosition(GeometrySections::Warnings, window->x(), window->y());
+    windowPos = window->pos();
+    settings.setPosition(GeometrySections::Warnings, windowPos.x(), windowPos.y());
     settings.setAcknowledgedIssued(bulletinIssued);
 }
 
@@ -186,12 +199,13 @@ void WarningsModule::timerTick()
 
 void WarningsModule::saveOnExit()
 {
-    d->settings.setPosition(GeometrySections::Warnings, d->window->x(), d->window->y());
+    const QPoint pos = d->windowPosition();
+    d->settings.setPosition(GeometrySections::Warnings, pos.x(), pos.y());
 }
 
 void WarningsModule::moveToResetPosition()
 {
-    d->window->move(220, 220);
+    d->moveWindow(QPoint(220, 220));
 }
 
 QString WarningsModule::bulletinIssued() const
