@@ -3,6 +3,7 @@
 // the main window's timers Timer2, Timer3 and Timer5, and what a station switch and exit do to them.
 #include <QObject>
 #include <functional>
+#include <memory>
 
 class QTimer;
 class QWidget;
@@ -12,28 +13,28 @@ class WebAccess;
 class ViewsModule : public QObject
 {
     Q_OBJECT
-public:
+  public:
     struct Hooks
     {
-        std::function<int()> selectedStation;   // the selected station index
-        std::function<int()> summerTimeOffset;  // hours, read at start-up
+        std::function<int()> selectedStation;  // the selected station index
+        std::function<int()> summerTimeOffset; // hours, read at start-up
     };
     // The timers belong to the main window (objectNames "Timer2", "Timer3", "Timer5", intervals set by
     // the main window); the module connects their ticks and starts/stops them as the windows require.
-    ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer* timer2, QTimer* timer3, QTimer* timer5,
-                QObject* parent = nullptr);
+    ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer* timer2, QTimer* timer3,
+                QTimer* timer5, QObject* parent = nullptr);
     ~ViewsModule() override;
 
     // Windows, created hidden: "TForm3" graphs, "TForm4" help, "TForm6" forecast, "TForm9" radar,
     // "TForm10" temperature map, "TForm11" cloudiness, "TfrmAladin" ALADIN.
     QWidget* window(const char* objectName) const;
 
-    void toggleForecast();  // "Předpověď" (Label21)
-    void toggleRadar();     // "RADAR" (Label15): radar and cloudiness windows
-    void toggleMap();       // "Teplotní mapa" (Label17)
-    void toggleAladin();    // "Aladin" (labAladin)
-    void toggleGraphs();    // "zobraz grafy" button
-    void toggleHelp();      // "nápověda" button
+    void toggleForecast(); // "Předpověď" (Label21)
+    void toggleRadar();    // "RADAR" (Label15): radar and cloudiness windows
+    void toggleMap();      // "Teplotní mapa" (Label17)
+    void toggleAladin();   // "Aladin" (labAladin)
+    void toggleGraphs();   // "zobraz grafy" button
+    void toggleHelp();     // "nápověda" button
 
     // After a station switch: the graphs window's show step (visible or not), and the forecast
     // toggle when the forecast window is visible (which closes it).
@@ -44,6 +45,15 @@ public:
     // cloudiness, radar and map windows.
     void saveOnExit();
 
-signals:
+    // The graphs window's last chosen quantity (1 temperature, 2 pressure, 3 humidity, 4 precipitation).
+    int graphQuantity() const;
+    // A picture fetch, a meteogram download or the ALADIN search is running.
+    bool isBusy() const;
+
+  signals:
     void communicationError(); // a forecast meteogram download failed
+
+  private:
+    struct Private;
+    std::unique_ptr<Private> d;
 };

@@ -1,0 +1,456 @@
+#include "views/ui/viewsmodule.h"
+
+#include "app/clock.h"
+#include "app/settings.h"
+#include "app/stations.h"
+#include "net/webaccess.h"
+#include "views/addresses.h"
+#include "views/ui/imageview.h"
+#include "views/ui/picturefetch.h"
+#include "views/ui/viewresources.h"
+#include "views/ui/viewwindows.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMovie>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+namespace {
+const QString RadarFile = QStringLiteral("rad.gif");
+const QString SatelliteFile = QStringLiteral("obl.gif");
+const QString MapFile = QStringLiteral("mapa.png");
+const QString AladinFile = QStringLiteral("Aladinmeteogram.png");
+const QString ForecastFile = QStringLiteral("meteogram.png");
+const QString GraphFile = QStringLiteral("tgraf.png");
+const QSize AladinOuterSize(829, 1018);
+
+void startIfStopped(QTimer* timer)
+{
+    // Starting a running timer would restart its interval; a running one keeps its phase.
+    if (timer && !timer->isActive())
+        timer->start();
+}
+
+void stop(QTimer* timer)
+{
+    if (timer)
+        timer->stop();
+}
+} // namespace
+
+struct ViewsModule::Private
+{
+    ViewsModule* q;
+    WebAccess& web;
+    Settings& settings;
+    Hooks hooks;
+    QPointer<QTimer> timer2;
+    QPointer<QTimer> timer3;
+    QPointer<QTimer> timer5;
+
+    std::unique_ptr<RadarWindow> radar;
+    std::unique_ptr<CloudinessWindow> cloudiness;
+    std::unique_ptr<MapWindow> map;
+    std::unique_ptr<AladinWindow> aladin;
+    std::unique_ptr<ForecastWindow> forecast;
+    std::unique_ptr<GraphsWindow> graphs;
+    std::unique_ptr<HelpWindow> help;
+
+    PictureFetcher* radarFetch = nullptr;
+    PictureFetcher* satelliteFetch = nullptr;
+    PictureFetcher* mapFetch = nullptr;
+    PictureFetcher* graphFetch = nullptr;
+
+    int graphQuantity = 1;
+    bool aladinBusy = false;
+    bool forecastBusy = false;
+    bool aladinSized = false;
+
+    Private(ViewsModule* owner, WebAccess& w, Settings& s, Hooks h)
+        : q(owner), web(w), settings(s), hooks(std::move(h))
+    {
+    }
+
+    int selectedStation() const
+    {
+        const int index = hooks.selectedStation ? hooks.selectedStation() : settings.selectedStation();
+        return IsValidStation(index) ? index : 0;
+    }
+    int summerTimeOffset() const { return hooks.summerTimeOffset ? hooks.summerTimeOffset() : 0; }
+
+    void openPage(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+    // --- radar and cloudiness -------------------------------------------------------------
+    void fetchRadar(std::function<void(bool)> done = {})
+    {
+        radarFetch->FetchIntoImage(settings.serverUrl(Server::Chmu, Scheme::Http, RadarPicturePath),
+                                   std::move(done));
+    }
+    void fetchSatellite()
+    {
+        satelliteFetch->FetchIntoImage(settings.serverUrl(Server::Chmu, Scheme::Http, SatellitePicturePath));
+    }
+    void radarShowStep()
+    {
+        startIfStopped(timer3);
+        // Satellite after radar, whatever the radar fetch gave.
+        fetchRadar([this](bool) { fetchSatellite(); });
+    }
+    void radarHideStep()
+    {
+        stop(timer3);
+        settings.setGeometry(GeometrySections::Radar, WindowGeometry(radar.get()));
+    }
+    void cloudinessHideStep()
+    {
+        settings.setGeometry(GeometrySections::Cloudiness, WindowGeometry(cloudiness.get()));
+    }
+
+    static void applyStored(QWidget* window, const StoredGeometry& g)
+    {
+        window->move(g.left, g.top);
+        SetWindowOuterSize(window, g.width, g.height);
+    }
+
+    // --- temperature map ------------------------------------------------------------------
+    void fetchMap()
+    {
+        const MapSlot slot = TemperatureMapSlot(Clock::now().time());
+        QPointer<QLabel> label = map->timeLabel();
+        mapFetch->FetchIntoImage(
+            settings.serverUrl(Server::MapPortal, Scheme::Https, TemperatureMapPath(slot)),
+            [label, text = slot.label](bool loaded) {
+                if (loaded && label) {
+                    label->setText(text);
+                    label->adjustSize();
+                }
+            });
+    }
+    void mapShowStep()
+    {
+        startIfStopped(timer5);
+        const StoredGeometry g = settings.geometry(GeometrySections::Map);
+        SetWindowOuterSize(map.get(), g.width, g.height);
+        fetchMap();
+    }
+    void mapHideStep()
+    {
+        stop(timer5);
+        settings.setGeometry(GeometrySections::Map, WindowGeometry(map.get()));
+    }
+
+    // --- ALADIN and forecast meteograms ---------------------------------------------------
+    void showDecodeError(const QString& message)
+    {
+        // The error box of a picture that does not decode; shown without blocking anything.
+        auto* box =
+            new QMessageBox(QMessageBox::Critical, QStringLiteral("Vetrnik"), message, QMessageBox::Ok);
+        box->setObjectName(QStringLiteral("pictureDecodeError"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setAttribute(Qt::WA_QuitOnClose, false);
+        box->show();
+    }
+
+    // Downloads a meteogram into fixedName and decodes it in full. done gets the picture, or a null
+    // picture with the decoder's message (empty when the download itself failed).
+    void fetchMeteogram(const QUrl& url, const QString& fixedName,
+                        std::function<void(const QImage& picture, const QString& decodeError)> done)
+    {
+        struct Outcome
+        {
+            QImage picture;
+            QString error;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        FetchFresh(
+            web, url, fixedName, q,
+            [outcome](const QString& localPath) {
+                outcome->picture = DecodeImageFile(localPath, &outcome->error);
+                if (outcome->picture.isNull() && outcome->error.isEmpty())
+                    outcome->error = QStringLiteral("Unable to read image data");
+                return !outcome->picture.isNull();
+            },
+            [outcome, done = std::move(done)](bool ok) {
+                if (ok)
+                    done(outcome->picture, QString());
+                else
+                    done(QImage(), outcome->error);
+            });
+    }
+
+    void aladinCloseStep()
+    {
+        stop(timer2);
+        const StoredGeometry g = WindowGeometry(aladin.get());
+        settings.setPosition(GeometrySections::Aladin, g.left, g.top);
+    }
+
+    void probeAladin(const QStringList& paths, int index)
+    {
+        if (index >= paths.size()) {
+            aladinBusy = false; // no run answered: nothing to show
+            return;
+        }
+        const QUrl url = settings.serverUrl(Server::Chmu, Scheme::Http, paths.at(index));
+        web.ProbeUrl(url.toString(QUrl::FullyEncoded), q, [this, paths, index, url](bool answers) {
+            if (!answers) {
+                probeAladin(paths, index + 1);
+                return;
+            }
+            fetchMeteogram(url, AladinFile, [this](const QImage& picture, const QString& decodeError) {
+                aladinBusy = false;
+                if (picture.isNull()) {
+                    if (!decodeError.isEmpty())
+                        showDecodeError(decodeError);
+                    return;
+                }
+                aladin->show();
+                if (!aladinSized) {
+                    // Each run starts the window with its designed outer size; the user's size lasts
+                    // until exit. The frame is known once the window has been shown.
+                    SetWindowOuterSize(aladin.get(), AladinOuterSize.width(), AladinOuterSize.height());
+                    aladinSized = true;
+                }
+                const StoredGeometry g = settings.geometry(GeometrySections::Aladin);
+                aladin->move(g.left, g.top);
+                aladin->image()->setImage(picture);
+            });
+        });
+    }
+
+    void forecastCloseStep()
+    {
+        stop(timer2);
+        const StoredGeometry g = WindowGeometry(forecast.get());
+        settings.setPosition(GeometrySections::Forecast, g.left, g.top);
+    }
+
+    // --- graphs ---------------------------------------------------------------------------
+    void FetchGraph(int station, int quantity, int period)
+    {
+        if (const auto caption = GraphCaption(station))
+            graphs->setWindowTitle(*caption);
+        graphFetch->FetchIntoImage(
+            settings.serverUrl(Server::Data, Scheme::Https, GraphPath(station, quantity, period)));
+    }
+    void graphsShowStep()
+    {
+        applyStored(graphs.get(), settings.geometry(GeometrySections::Graphs));
+        FetchGraph(selectedStation(), graphQuantity, graphs->period());
+    }
+    void graphsHideStep() { settings.setGeometry(GeometrySections::Graphs, WindowGeometry(graphs.get())); }
+};
+
+ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer* timer2, QTimer* timer3,
+                         QTimer* timer5, QObject* parent)
+    : QObject(parent), d(std::make_unique<Private>(this, web, settings, std::move(hooks)))
+{
+    InitViewsResources();
+    d->timer2 = timer2;
+    d->timer3 = timer3;
+    d->timer5 = timer5;
+
+    d->radar = std::make_unique<RadarWindow>();
+    d->cloudiness = std::make_unique<CloudinessWindow>();
+    d->map = std::make_unique<MapWindow>();
+    d->aladin = std::make_unique<AladinWindow>();
+    d->forecast = std::make_unique<ForecastWindow>();
+    d->graphs = std::make_unique<GraphsWindow>();
+    d->help = std::make_unique<HelpWindow>();
+
+    // The radar window starts with its built-in animation until the first download replaces it.
+    auto placeholder = std::make_unique<QMovie>(QString::fromLatin1(RadarPlaceholderResource));
+    placeholder->setCacheMode(QMovie::CacheAll);
+    d->radar->image()->setMovie(std::move(placeholder));
+
+    d->radarFetch = new PictureFetcher(web, RadarFile, d->radar->image(), this);
+    d->satelliteFetch = new PictureFetcher(web, SatelliteFile, d->cloudiness->image(), this);
+    d->mapFetch = new PictureFetcher(web, MapFile, d->map->image(), this);
+    d->graphFetch = new PictureFetcher(web, GraphFile, d->graphs->image(), this);
+
+    Private* p = d.get();
+    // Close boxes run the same hide or close steps as the toggles.
+    connect(d->radar.get(), &ViewWindow::closeRequested, this, [p] { p->radarHideStep(); });
+    connect(d->cloudiness.get(), &ViewWindow::closeRequested, this, [p] { p->cloudinessHideStep(); });
+    connect(d->map.get(), &ViewWindow::closeRequested, this, [p] { p->mapHideStep(); });
+    connect(d->aladin.get(), &ViewWindow::closeRequested, this, [p] { p->aladinCloseStep(); });
+    connect(d->forecast.get(), &ViewWindow::closeRequested, this, [p] { p->forecastCloseStep(); });
+    connect(d->graphs.get(), &ViewWindow::closeRequested, this, [p] { p->graphsHideStep(); });
+
+    // Page links.
+    connect(d->radar->image(), &ImageView::clicked, this,
+            [p] { p->openPage(p->settings.serverUrl(Server::Chmu, Scheme::Http, RadarPagePath)); });
+    connect(d->map->image(), &ImageView::clicked, this,
+            [p] { p->openPage(p->settings.serverUrl(Server::MapPortal, Scheme::Https, MapPagePath)); });
+    connect(d->aladin->image(), &ImageView::clicked, this,
+            [p] { p->openPage(p->settings.serverUrl(Server::Chmu, Scheme::Http, AladinPagePath)); });
+    connect(d->forecast->image(), &ImageView::clicked, this, [p] {
+        p->openPage(p->settings.serverUrl(Server::ForecastService, Scheme::Https,
+                                          ForecastPagePath(p->selectedStation())));
+    });
+    connect(d->help.get(), &HelpWindow::explanationsClicked, this,
+            [p] { p->openPage(p->settings.serverUrl(Server::Data, Scheme::Https, ExplanationsPagePath)); });
+
+    // Graph choices: a quantity keeps the period, a period keeps the quantity.
+    connect(d->graphs.get(), &GraphsWindow::quantityClicked, this, [p](int quantity) {
+        p->FetchGraph(p->selectedStation(), quantity, p->graphs->period());
+        p->graphQuantity = quantity;
+    });
+    connect(d->graphs.get(), &GraphsWindow::periodChosen, this,
+            [p](int period) { p->FetchGraph(p->selectedStation(), p->graphQuantity, period); });
+
+    // Timer ticks.
+    if (timer2)
+        connect(timer2, &QTimer::timeout, this, &ViewsModule::toggleForecast);
+    if (timer3)
+        connect(timer3, &QTimer::timeout, this, [p] { p->fetchRadar(); });
+    if (timer5)
+        connect(timer5, &QTimer::timeout, this, [p] { p->fetchMap(); });
+}
+
+ViewsModule::~ViewsModule() = default;
+
+QWidget* ViewsModule::window(const char* objectName) const
+{
+    const QString name = QString::fromLatin1(objectName);
+    QWidget* const all[] = {d->graphs.get(), d->help.get(),   d->forecast.get(),  d->radar.get(),
+                            d->map.get(),    d->aladin.get(), d->cloudiness.get()};
+    for (QWidget* w : all) {
+        if (w->objectName() == name)
+            return w;
+    }
+    return nullptr;
+}
+
+void ViewsModule::toggleForecast()
+{
+    if (d->forecast->isVisible()) {
+        d->forecastCloseStep();
+        d->forecast->hide();
+        return;
+    }
+    if (d->forecastBusy)
+        return; // the fetch already running opens the window
+    startIfStopped(d->timer2);
+    d->forecastBusy = true;
+    const int station = d->selectedStation();
+    Private* p = d.get();
+    p->fetchMeteogram(
+        d->settings.serverUrl(Server::ForecastService, Scheme::Https, ForecastMeteogramPath(station)),
+        ForecastFile, [this, p](const QImage& picture, const QString& decodeError) {
+            p->forecastBusy = false;
+            if (picture.isNull()) {
+                if (decodeError.isEmpty())
+                    emit communicationError();
+                else
+                    p->showDecodeError(decodeError);
+                return;
+            }
+            p->forecast->show();
+            const StoredGeometry g = p->settings.geometry(GeometrySections::Forecast);
+            p->forecast->move(g.left, g.top);
+            p->forecast->image()->setImage(picture);
+        });
+}
+
+void ViewsModule::toggleRadar()
+{
+    if (d->radar->isVisible()) {
+        d->radarHideStep();
+        d->radar->hide();
+    } else {
+        d->radar->show();
+        d->radarShowStep();
+        Private::applyStored(d->radar.get(), d->settings.geometry(GeometrySections::Radar));
+    }
+    if (d->cloudiness->isVisible()) {
+        d->cloudinessHideStep();
+        d->cloudiness->hide();
+    } else {
+        d->cloudiness->show();
+        Private::applyStored(d->cloudiness.get(), d->settings.geometry(GeometrySections::Cloudiness));
+    }
+}
+
+void ViewsModule::toggleMap()
+{
+    if (d->map->isVisible()) {
+        d->mapHideStep();
+        d->map->hide();
+        return;
+    }
+    d->map->show();
+    d->mapShowStep();
+    const StoredGeometry g = d->settings.geometry(GeometrySections::Map);
+    d->map->move(g.left, g.top);
+}
+
+void ViewsModule::toggleAladin()
+{
+    if (d->aladin->isVisible()) {
+        d->aladinCloseStep();
+        d->aladin->hide();
+        return;
+    }
+    if (d->aladinBusy)
+        return; // a second click while the search runs joins it
+    startIfStopped(d->timer2);
+    d->aladinBusy = true;
+    const QStringList paths =
+        AladinSearchPaths(Clock::now(), d->summerTimeOffset(), Station(d->selectedStation()).aladinId);
+    d->probeAladin(paths, 0);
+}
+
+void ViewsModule::toggleGraphs()
+{
+    if (d->graphs->isVisible()) {
+        d->graphsHideStep();
+        d->graphs->hide();
+        return;
+    }
+    d->graphs->show();
+    d->graphsShowStep();
+}
+
+void ViewsModule::toggleHelp()
+{
+    d->help->setVisible(!d->help->isVisible());
+}
+
+void ViewsModule::stationSwitched()
+{
+    d->graphsShowStep();
+    if (d->forecast->isVisible())
+        toggleForecast();
+}
+
+void ViewsModule::moveToResetPositions()
+{
+    d->aladin->move(130, 130);
+    d->radar->move(160, 160);
+    d->forecast->move(190, 190);
+}
+
+void ViewsModule::saveOnExit()
+{
+    d->graphsHideStep();
+    const StoredGeometry f = WindowGeometry(d->forecast.get());
+    d->settings.setPosition(GeometrySections::Forecast, f.left, f.top);
+    d->cloudinessHideStep();
+    d->radarHideStep();
+    d->mapHideStep();
+}
+
+int ViewsModule::graphQuantity() const
+{
+    return d->graphQuantity;
+}
+
+bool ViewsModule::isBusy() const
+{
+    return d->aladinBusy || d->forecastBusy || d->radarFetch->isRunning() || d->satelliteFetch->isRunning() ||
+           d->mapFetch->isRunning() || d->graphFetch->isRunning();
+}

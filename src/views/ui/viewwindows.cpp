@@ -1,0 +1,373 @@
+#include "views/ui/viewwindows.h"
+
+#include "views/ui/imageview.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+const QColor Silver(192, 192, 192);
+const QColor MoneyGreen(192, 220, 192);
+const QColor Cream(255, 240, 178); // help and forecast windows
+const QColor AladinCream(255, 247, 213);
+
+QFont tahoma(int pixelSize, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void fillBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel* placeLabel(QWidget* parent, const QString& text, int x, int y, const QFont& font,
+                   const QColor& colour)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+} // namespace
+
+StoredGeometry WindowGeometry(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    return {frame.x(), frame.y(), frame.width(), frame.height()};
+}
+
+void SetWindowOuterSize(QWidget* window, int width, int height)
+{
+    // The frame's thickness is known once the window has a native frame; before that the client
+    // takes the whole outer size.
+    const QSize frame = window->frameGeometry().size() - window->size();
+    window->resize(qMax(1, width - qMax(0, frame.width())), qMax(1, height - qMax(0, frame.height())));
+}
+
+ViewWindow::ViewWindow(const char* objectName, const QString& caption, const QColor& background,
+                       QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QString::fromLatin1(objectName));
+    setWindowTitle(caption);
+    setFont(tahoma(11));
+    // Closing one of these windows only hides it; it never ends the application.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    if (background.isValid())
+        fillBackground(this, background);
+}
+
+void ViewWindow::closeEvent(QCloseEvent* event)
+{
+    emit closeRequested();
+    event->accept();
+}
+
+PictureWindow::PictureWindow(const char* objectName, const QString& caption, const QColor& background,
+                             bool toolWindow, QSize clientSize, QWidget* parent)
+    : ViewWindow(objectName, caption, background, parent)
+{
+    if (toolWindow)
+        setWindowFlag(Qt::Tool, true);
+    m_image = new ImageView(ImageView::Mode::ScaledToFit, this);
+    m_image->setObjectName(QStringLiteral("Image1"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_image);
+    resize(clientSize);
+}
+
+RadarWindow::RadarWindow(QWidget* parent)
+    : PictureWindow("TForm9", QStringLiteral("RADAR"), Silver, true, QSize(160, 123), parent)
+{
+    image()->setCursor(Qt::PointingHandCursor);
+}
+
+CloudinessWindow::CloudinessWindow(QWidget* parent)
+    : PictureWindow("TForm11", QStringLiteral("OBLAČNOST"), QColor(), false, QSize(160, 139), parent)
+{
+}
+
+ForecastWindow::ForecastWindow(QWidget* parent)
+    : PictureWindow("TForm6", QStringLiteral("Vetrnik - předpověď počasí"), Cream, true, QSize(828, 256),
+                    parent)
+{
+    image()->setCursor(Qt::PointingHandCursor);
+}
+
+MapWindow::MapWindow(QWidget* parent)
+    : PictureWindow("TForm10", QStringLiteral("TEPLOTNÍ MAPA"), QColor(), false, QSize(947, 573), parent)
+{
+    m_timeLabel = new QLabel(QStringLiteral(" "), this);
+    m_timeLabel->setObjectName(QStringLiteral("Label1"));
+    m_timeLabel->setFont(tahoma(13, true));
+    m_timeLabel->move(15, 15);
+    m_timeLabel->adjustSize();
+    m_timeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_timeLabel->raise();
+}
+
+void MapWindow::resizeEvent(QResizeEvent* event)
+{
+    PictureWindow::resizeEvent(event);
+    m_timeLabel->raise();
+}
+
+AladinScrollArea::AladinScrollArea(QWidget* parent) : QScrollArea(parent) {}
+
+void AladinScrollArea::wheelEvent(QWheelEvent* event)
+{
+    m_pendingAngle += event->angleDelta().y();
+    const int steps = m_pendingAngle / QWheelEvent::DefaultDeltasPerStep;
+    m_pendingAngle -= steps * QWheelEvent::DefaultDeltasPerStep;
+    if (steps != 0) {
+        // Wheel up (positive angle) scrolls towards the top; the scroll bar keeps its range.
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(bar->value() - steps * WheelStepPixels);
+    }
+    event->accept();
+}
+
+AladinWindow::AladinWindow(QWidget* parent)
+    : ViewWindow("TfrmAladin", QStringLiteral("ALADIN"), AladinCream, parent)
+{
+    m_scroll = new AladinScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("aladinScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_scroll->setWidgetResizable(false);
+    fillBackground(m_scroll->viewport(), AladinCream);
+    m_image = new ImageView(ImageView::Mode::NaturalSize);
+    m_image->setObjectName(QStringLiteral("Image1"));
+    m_scroll->setWidget(m_image);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
+    resize(829, 1018);
+}
+
+GraphsWindow::GraphsWindow(QWidget* parent)
+    : ViewWindow("TForm3", QStringLiteral("Vetrnik - grafy"), QColor(), parent)
+{
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+
+    m_bar = new QFrame(this);
+    m_bar->setObjectName(QStringLiteral("Panel1"));
+    fillBackground(m_bar, Silver);
+    m_bar->setGeometry(0, 0, 601, 50);
+
+    struct ButtonSpec
+    {
+        const char* name;
+        QString caption;
+        int x;
+        int width;
+        int quantity;
+    };
+    const ButtonSpec buttons[] = {
+        {"Button1", QStringLiteral("Teplota"), 16, 75, 1},
+        {"Button2", QStringLiteral("Vlhkost"), 112, 75, 3},
+        {"Button3", QStringLiteral("Tlak"), 208, 75, 2},
+        {"bsrazky", QStringLiteral("Srážky"), 305, 80, 4},
+    };
+    for (const ButtonSpec& spec : buttons) {
+        auto* button = new QPushButton(spec.caption, m_bar);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        button->setGeometry(spec.x, 10, spec.width, 25);
+        const int quantity = spec.quantity;
+        connect(button, &QPushButton::clicked, this, [this, quantity] { emit quantityClicked(quantity); });
+    }
+
+    auto* group = new QGroupBox(QStringLiteral("Z O B R A Z I T"), m_bar);
+    group->setObjectName(QStringLiteral("rgGrafPerioda"));
+    group->setFont(tahoma(13));
+    fillBackground(group, MoneyGreen);
+    group->setGeometry(405, 5, 245, 45);
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(6, 0, 4, 2);
+    row->setSpacing(2);
+    m_periods = new QButtonGroup(this);
+    const QString items[] = {QStringLiteral("Den"), QStringLiteral("Týden"), QStringLiteral("Měsíc"),
+                             QStringLiteral("Rok")};
+    for (int i = 0; i < 4; ++i) {
+        auto* item = new QRadioButton(items[i], group);
+        item->setObjectName(QStringLiteral("rgGrafPerioda%1").arg(i));
+        m_periods->addButton(item, i);
+        row->addWidget(item);
+    }
+    m_periods->button(0)->setChecked(true);
+    connect(m_periods, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            emit periodChosen(id);
+    });
+
+    m_image = new ImageView(ImageView::Mode::NaturalSize, this);
+    m_image->setObjectName(QStringLiteral("Image1"));
+    m_image->move(8, 56);
+
+    resize(601, 161);
+}
+
+int GraphsWindow::period() const
+{
+    return qMax(0, m_periods->checkedId());
+}
+
+void GraphsWindow::resizeEvent(QResizeEvent* event)
+{
+    ViewWindow::resizeEvent(event);
+    m_bar->resize(width(), 50);
+}
+
+HelpWindow::HelpWindow(QWidget* parent)
+    : ViewWindow("TForm4", QStringLiteral("Vetrnik - nápověda"), Cream, parent)
+{
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(QPixmap::fromImage(TrayHintPicture()));
+    picture->setGeometry(8, 8, 376, 76);
+
+    const QColor black(0, 0, 0);
+    const QColor navy(0, 0, 128);
+    const QColor maroon(128, 0, 0);
+    const QColor blue(0, 0, 255);
+    const QColor gray(128, 128, 128);
+    placeLabel(this,
+               QStringLiteral("Najetí myši na ikonu zobrazí aktuální teplotu pro vybranou meteostanici"), 48,
+               95, tahoma(15), black);
+    placeLabel(this, QStringLiteral("pravý klik myši na ikonu - skryje okno Vetrnik   [ESC klávesa]"), 48,
+               117, tahoma(15), navy);
+    placeLabel(this, QStringLiteral("levý klik myši na ikonu - zobrazí okno Vetrnik"), 48, 139, tahoma(15),
+               navy);
+    placeLabel(this, QStringLiteral("PT"), 48, 179, tahoma(15, true), maroon);
+    placeLabel(this, QStringLiteral("- průměrná denní teplota (°C)"), 73, 179, tahoma(15), black);
+    placeLabel(this, QStringLiteral("RB"), 48, 203, tahoma(15, true), maroon);
+    placeLabel(this, QStringLiteral("- rosný bod (°C)"), 75, 203, tahoma(15), black);
+
+    QFont linkFont = tahoma(15);
+    linkFont.setUnderline(true);
+    m_link = placeLabel(this, QStringLiteral("vysvětlivky"), 397, 179, linkFont, blue);
+    m_link->setObjectName(QStringLiteral("Label12"));
+    m_link->setCursor(Qt::PointingHandCursor);
+    m_link->installEventFilter(this);
+
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Bevel1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(48, 238, 461, 4);
+
+    placeLabel(this, QStringLiteral("VETRNIK 3.0"), 54, 247, tahoma(13, true), black);
+    placeLabel(this, QStringLiteral("© 2009–2026 Vetrnik, amatérské meteostanice jižních Čech"), 48, 269,
+               tahoma(13), gray);
+    placeLabel(this, QStringLiteral("e-mail: vetrnik@example.cz"), 48, 293, tahoma(13), blue);
+    placeLabel(this, QStringLiteral("www.example.cz/vetrnik"), 48, 316, tahoma(13), blue);
+
+    resize(527, 340);
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_link && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && m_link->rect().contains(mouse->position().toPoint()))
+            emit explanationsClicked();
+    }
+    return ViewWindow::eventFilter(watched, event);
+}
+
+QImage HelpWindow::TrayHintPicture()
+{
+    QImage image(376, 76, QImage::Format_RGB32);
+    image.fill(QColor(255, 240, 178));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    // Taskbar strip with the notification area on its right.
+    const QRect bar(0, 46, 376, 30);
+    QLinearGradient barShade(bar.topLeft(), bar.bottomLeft());
+    barShade.setColorAt(0, QColor(64, 96, 160));
+    barShade.setColorAt(1, QColor(28, 52, 110));
+    p.fillRect(bar, barShade);
+    const QRect tray(196, 48, 178, 26);
+    p.setPen(QColor(20, 40, 90));
+    p.setBrush(QColor(44, 80, 150));
+    p.drawRoundedRect(tray, 3, 3);
+
+    // Other icons of the area: plain coloured squares standing for the system's icons.
+    const QColor others[] = {QColor(90, 170, 90), QColor(220, 200, 80), QColor(170, 170, 190)};
+    for (int i = 0; i < 3; ++i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(others[i]);
+        p.drawRoundedRect(QRect(206 + i * 22, 53, 16, 16), 3, 3);
+    }
+
+    // The widget's icon: a small pinwheel ("větrník") on a white disc.
+    const QPointF centre(282, 61);
+    p.setPen(QColor(60, 60, 60));
+    p.setBrush(Qt::white);
+    p.drawEllipse(centre, 8, 8);
+    const QColor blades[] = {QColor(220, 40, 40), QColor(40, 110, 220), QColor(250, 190, 20),
+                             QColor(40, 170, 70)};
+    for (int i = 0; i < 4; ++i) {
+        p.save();
+        p.translate(centre);
+        p.rotate(90.0 * i);
+        QPainterPath blade;
+        blade.moveTo(0, 0);
+        blade.lineTo(0, -7);
+        blade.lineTo(5, -3);
+        blade.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(blades[i]);
+        p.drawPath(blade);
+        p.restore();
+    }
+    // Red frame around the widget's icon.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor(230, 0, 0), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(271, 50, 22, 22));
+
+    // Clock at the right end.
+    p.setPen(Qt::white);
+    p.setFont(tahoma(11));
+    p.drawText(QRect(304, 48, 66, 26), Qt::AlignCenter, QStringLiteral("14:25"));
+
+    // The tooltip above the icon: station caption and temperature.
+    const QRect tip(150, 6, 176, 34);
+    p.setPen(QColor(80, 80, 80));
+    p.setBrush(QColor(255, 255, 225));
+    p.drawRect(tip);
+    p.setPen(Qt::black);
+    p.setFont(tahoma(11));
+    p.drawText(tip.adjusted(6, 2, -4, -2), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Vetrnik - Zdarná Hora\nteplota: 12,4 °C"));
+    // A small pointer from the tip down to the icon.
+    p.setPen(QPen(QColor(230, 0, 0), 1));
+    p.drawLine(QPoint(282, 41), QPoint(282, 49));
+    return image;
+}

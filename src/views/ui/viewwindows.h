@@ -1,0 +1,149 @@
+#pragma once
+// The picture windows and the help window. Each is a single hidden-at-start top-level window whose
+// close box only hides it; the work behind them (fetches, timers, settings) is in ViewsModule.
+//   TForm9 RadarWindow, TForm11 CloudinessWindow, TForm10 MapWindow, TfrmAladin AladinWindow,
+//   TForm6 ForecastWindow, TForm3 GraphsWindow, TForm4 HelpWindow.
+#include <QScrollArea>
+#include <QWidget>
+
+#include "app/settings.h"
+
+class ImageView;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// Reads and sets a top-level window's place and outer size (frame included) as the settings store them.
+StoredGeometry WindowGeometry(const QWidget* window);
+void SetWindowOuterSize(QWidget* window, int width, int height);
+
+class ViewWindow : public QWidget
+{
+    Q_OBJECT
+  public:
+    ViewWindow(const char* objectName, const QString& caption, const QColor& background,
+               QWidget* parent = nullptr);
+
+  signals:
+    // The close box was used; the window is hidden right after this returns.
+    void closeRequested();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+// A window whose image control fills it and scales the picture to fit.
+class PictureWindow : public ViewWindow
+{
+    Q_OBJECT
+  public:
+    PictureWindow(const char* objectName, const QString& caption, const QColor& background, bool toolWindow,
+                  QSize clientSize, QWidget* parent = nullptr);
+    ImageView* image() const { return m_image; }
+
+  private:
+    ImageView* m_image;
+};
+
+class RadarWindow : public PictureWindow
+{
+    Q_OBJECT
+  public:
+    explicit RadarWindow(QWidget* parent = nullptr);
+};
+
+class CloudinessWindow : public PictureWindow
+{
+    Q_OBJECT
+  public:
+    explicit CloudinessWindow(QWidget* parent = nullptr);
+};
+
+class ForecastWindow : public PictureWindow
+{
+    Q_OBJECT
+  public:
+    explicit ForecastWindow(QWidget* parent = nullptr);
+};
+
+class MapWindow : public PictureWindow
+{
+    Q_OBJECT
+  public:
+    explicit MapWindow(QWidget* parent = nullptr);
+    QLabel* timeLabel() const { return m_timeLabel; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QLabel* m_timeLabel;
+};
+
+// The ALADIN window's scrolling area: one wheel step moves the content by 200 pixels.
+class AladinScrollArea : public QScrollArea
+{
+    Q_OBJECT
+  public:
+    static constexpr int WheelStepPixels = 200;
+    explicit AladinScrollArea(QWidget* parent = nullptr);
+
+  protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+  private:
+    int m_pendingAngle = 0; // high-resolution wheels deliver parts of a step
+};
+
+class AladinWindow : public ViewWindow
+{
+    Q_OBJECT
+  public:
+    explicit AladinWindow(QWidget* parent = nullptr);
+    ImageView* image() const { return m_image; }
+    AladinScrollArea* scrollArea() const { return m_scroll; }
+
+  private:
+    AladinScrollArea* m_scroll;
+    ImageView* m_image;
+};
+
+class GraphsWindow : public ViewWindow
+{
+    Q_OBJECT
+  public:
+    explicit GraphsWindow(QWidget* parent = nullptr);
+    ImageView* image() const { return m_image; }
+    int period() const; // 0 day, 1 week, 2 month, 3 year
+
+  signals:
+    void quantityClicked(int quantity); // 1 Teplota, 2 Tlak, 3 Vlhkost, 4 Srážky
+    void periodChosen(int period);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QWidget* m_bar;
+    QButtonGroup* m_periods;
+    ImageView* m_image;
+};
+
+class HelpWindow : public ViewWindow
+{
+    Q_OBJECT
+  public:
+    explicit HelpWindow(QWidget* parent = nullptr);
+    // The 376 x 76 picture at the top: the notification area with the widget's icon and its tip.
+    static QImage TrayHintPicture();
+
+  signals:
+    void explanationsClicked(); // "vysvětlivky"
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QLabel* m_link;
+};

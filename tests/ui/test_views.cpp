@@ -1,0 +1,840 @@
+// The picture windows and the help window against the stand-in servers on a loopback port:
+// geometry kept in the settings file, the addresses each window asks for, the timers' work, and
+// how failed and undecodable downloads end.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMovie>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "app/clock.h"
+#include "app/settings.h"
+#include "net/webaccess.h"
+#include "standinserver.h"
+#include "testsupport.h"
+#include "views/ui/imageview.h"
+#include "views/ui/viewsmodule.h"
+#include "views/ui/viewwindows.h"
+
+namespace {
+const QString RadarPath = QStringLiteral("/files/portal/docs/meteo/rad/mobile/ra6_30min.gif");
+const QString SatellitePath = QStringLiteral("/files/portal/docs/meteo/sat/mobile/msg2a6.gif");
+const QString AladinData =
+    QStringLiteral("/files/portal/docs/meteo/ov/aladin/results/public/meteogramy/data/");
+const QString ForecastPlace = QStringLiteral("/place/Czech_Republic/South_Bohemia/");
+
+// Receives the addresses the windows hand to the browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+  public:
+    QList<QUrl> urls;
+  public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+// One widget's worth of picture windows talking to an in-process stand-in.
+struct Env
+{
+    ScratchFolder scratch;
+    StandinServer server;
+    std::unique_ptr<Settings> settings;
+    WebAccess web;
+    QTimer timer2;
+    QTimer timer3;
+    QTimer timer5;
+    int station = 0;
+    int summerOffset = 0;
+    std::unique_ptr<ViewsModule> module;
+    bool started = false;
+
+    Env()
+    {
+        started = server.start(0, -1);
+        settings = std::make_unique<Settings>(scratch.file(QStringLiteral("vetrnik.ini")));
+        const QString host = server.httpUrl().toString();
+        for (Server s : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
+            settings->setServerHost(s, host);
+        timer2.setObjectName(QStringLiteral("Timer2"));
+        timer2.setInterval(900000);
+        timer3.setObjectName(QStringLiteral("Timer3"));
+        timer3.setInterval(600000);
+        timer5.setObjectName(QStringLiteral("Timer5"));
+        timer5.setInterval(360000);
+        ViewsModule::Hooks hooks;
+        hooks.selectedStation = [this] { return station; };
+        hooks.summerTimeOffset = [this] { return summerOffset; };
+        module = std::make_unique<ViewsModule>(web, *settings, hooks, &timer2, &timer3, &timer5);
+    }
+    ~Env() { module.reset(); }
+
+    QWidget* window(const char* name) const { return module->window(name); }
+    ImageView* image(const char* name) const
+    {
+        return window(name)->findChild<ImageView*>(QStringLiteral("Image1"));
+    }
+    static void tick(QTimer& timer) { QMetaObject::invokeMethod(&timer, "timeout"); }
+    void toggle(const QByteArray& name)
+    {
+        if (name == "TForm9" || name == "TForm11")
+            module->toggleRadar();
+        else if (name == "TForm10")
+            module->toggleMap();
+        else if (name == "TfrmAladin")
+            module->toggleAladin();
+        else if (name == "TForm6")
+            module->toggleForecast();
+        else if (name == "TForm3")
+            module->toggleGraphs();
+        else if (name == "TForm4")
+            module->toggleHelp();
+    }
+    QStringList log() const { return server.requestLog(); }
+};
+
+QMessageBox* visibleMessageBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+QDateTime at(int year, int month, int day, int hour, int minute)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute));
+}
+} // namespace
+
+class TestViews : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void firstOpeningAtOriginWithDefaultSize_data();
+    void firstOpeningAtOriginWithDefaultSize();
+    void movedWindowWrittenAtHideAndRestored_data();
+    void movedWindowWrittenAtHideAndRestored();
+    void exitWritesSectionsOfWindowsNeverOpened();
+
+    void mapSlotAndLabel_data();
+    void mapSlotAndLabel();
+    void radarShowFetchesRadarThenSatellite_data();
+    void radarShowFetchesRadarThenSatellite();
+    void radarTickFetchesRadarOnly();
+    void timer3StopsAtHideAndRunsWhileVisible();
+
+    void aladinSearchOrder_data();
+    void aladinSearchOrder();
+    void aladinSecondClickDuringSearchIsMerged();
+    void aladinWheelScrollsByStep_data();
+    void aladinWheelScrollsByStep();
+
+    void forecastTimer2_data();
+    void forecastTimer2();
+    void forecastFailedDownloadReportsCommunicationError();
+    void stationSwitchClosesForecastAndRefetchesGraph();
+
+    void graphAddresses_data();
+    void graphAddresses();
+
+    void failedFetchKeepsPicture_data();
+    void failedFetchKeepsPicture();
+    void undecodableMeteogramShowsErrorBox_data();
+    void undecodableMeteogramShowsErrorBox();
+
+    void pageLinks_data();
+    void pageLinks();
+    void helpToggleAndCloseBox();
+
+  private:
+    std::unique_ptr<Env> env;
+    UrlCatcher catcher;
+};
+
+void TestViews::init()
+{
+    Clock::setFixed(at(2026, 1, 15, 9, 36));
+    env = std::make_unique<Env>();
+    QVERIFY(env->started);
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    catcher.urls.clear();
+}
+
+void TestViews::cleanup()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    while (QMessageBox* box = visibleMessageBox())
+        box->close();
+    env.reset();
+    Clock::reset();
+}
+
+// --- geometry -----------------------------------------------------------------------------------
+
+void TestViews::firstOpeningAtOriginWithDefaultSize_data()
+{
+    QTest::addColumn<QByteArray>("window");
+    QTest::addColumn<QSize>("outerSize"); // frame included; empty when only the client size is designed
+    QTest::addColumn<QSize>("clientSize");
+    QTest::newRow("radar") << QByteArray("TForm9") << QSize(168, 147) << QSize();
+    QTest::newRow("cloudiness") << QByteArray("TForm11") << QSize(168, 166) << QSize();
+    QTest::newRow("map") << QByteArray("TForm10") << QSize(955, 600) << QSize();
+    QTest::newRow("graphs") << QByteArray("TForm3") << QSize(740, 501) << QSize();
+    QTest::newRow("ALADIN, designed outer size") << QByteArray("TfrmAladin") << QSize(829, 1018) << QSize();
+    QTest::newRow("forecast, designed client size") << QByteArray("TForm6") << QSize() << QSize(828, 256);
+}
+
+void TestViews::firstOpeningAtOriginWithDefaultSize()
+{
+    QFETCH(QByteArray, window);
+    QFETCH(QSize, outerSize);
+    QFETCH(QSize, clientSize);
+    QWidget* w = env->window(window.constData());
+    QVERIFY(w);
+    QVERIFY(!w->isVisible());
+    env->toggle(window);
+    QTRY_VERIFY(w->isVisible());
+    QTRY_VERIFY(!env->module->isBusy());
+    QCOMPARE(w->frameGeometry().topLeft(), QPoint(0, 0));
+    if (outerSize.isValid())
+        QCOMPARE(w->frameGeometry().size(), outerSize);
+    if (clientSize.isValid())
+        QCOMPARE(w->size(), clientSize);
+}
+
+void TestViews::movedWindowWrittenAtHideAndRestored_data()
+{
+    QTest::addColumn<QByteArray>("window");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<bool>("longKeys");
+    QTest::addColumn<bool>("sized");
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("radar, toggle") << QByteArray("TForm9") << "poziceR" << true << true << false;
+    QTest::newRow("radar, close box") << QByteArray("TForm9") << "poziceR" << true << true << true;
+    QTest::newRow("cloudiness, close box") << QByteArray("TForm11") << "poziceO" << true << true << true;
+    QTest::newRow("map, toggle") << QByteArray("TForm10") << "poziceM" << true << true << false;
+    QTest::newRow("graphs, close box") << QByteArray("TForm3") << "poziceG" << false << true << true;
+    QTest::newRow("ALADIN, toggle") << QByteArray("TfrmAladin") << "poziceA" << false << false << false;
+    QTest::newRow("forecast, close box") << QByteArray("TForm6") << "poziceF" << false << false << true;
+}
+
+void TestViews::movedWindowWrittenAtHideAndRestored()
+{
+    QFETCH(QByteArray, window);
+    QFETCH(QString, section);
+    QFETCH(bool, longKeys);
+    QFETCH(bool, sized);
+    QFETCH(bool, closeBox);
+    QWidget* w = env->window(window.constData());
+    env->toggle(window);
+    QTRY_VERIFY(w->isVisible());
+    QTRY_VERIFY(!env->module->isBusy());
+
+    w->move(123, 77);
+    if (sized)
+        w->resize(301, 211);
+    const QSize outer = w->frameGeometry().size();
+    if (closeBox)
+        QVERIFY(w->close());
+    else
+        env->toggle(window);
+    QVERIFY(!w->isVisible());
+
+    const QString x = longKeys ? QStringLiteral("Left") : QStringLiteral("x");
+    const QString y = longKeys ? QStringLiteral("Top") : QStringLiteral("y");
+    QCOMPARE(env->settings->readInt(section, x, -1), 123);
+    QCOMPARE(env->settings->readInt(section, y, -1), 77);
+    if (sized) {
+        QCOMPARE(
+            env->settings->readInt(section, longKeys ? QStringLiteral("width") : QStringLiteral("w"), -1),
+            outer.width());
+        QCOMPARE(
+            env->settings->readInt(section, longKeys ? QStringLiteral("height") : QStringLiteral("h"), -1),
+            outer.height());
+    }
+
+    // Moved elsewhere while hidden: the next opening puts it back at the written place.
+    w->move(400, 300);
+    env->toggle(window);
+    QTRY_VERIFY(w->isVisible());
+    QTRY_VERIFY(!env->module->isBusy());
+    QCOMPARE(w->frameGeometry().topLeft(), QPoint(123, 77));
+    if (sized)
+        QCOMPARE(w->frameGeometry().size(), outer);
+}
+
+void TestViews::exitWritesSectionsOfWindowsNeverOpened()
+{
+    env->timer3.start();
+    env->module->saveOnExit();
+    QVERIFY(!env->timer3.isActive());
+    struct Expected
+    {
+        const char* section;
+        const char* keys[4];
+        int values[4];
+    };
+    const Expected expected[] = {
+        {"poziceR", {"Left", "Top", "width", "height"}, {0, 0, 160, 123}},
+        {"poziceO", {"Left", "Top", "width", "height"}, {0, 0, 160, 139}},
+        {"poziceM", {"Left", "Top", "width", "height"}, {0, 0, 947, 573}},
+        {"poziceG", {"x", "y", "w", "h"}, {0, 0, 601, 161}},
+        {"poziceF", {"x", "y", nullptr, nullptr}, {0, 0, 0, 0}},
+    };
+    for (const Expected& e : expected) {
+        for (int i = 0; i < 4 && e.keys[i]; ++i) {
+            QCOMPARE(env->settings->readText(QString::fromLatin1(e.section), QString::fromLatin1(e.keys[i])),
+                     QString::number(e.values[i]));
+        }
+    }
+    // The ALADIN window's place is written only when it closes.
+    QVERIFY(env->settings->readText(QStringLiteral("poziceA"), QStringLiteral("x")).isEmpty());
+}
+
+// --- temperature map, radar and satellite --------------------------------------------------------
+
+void TestViews::mapSlotAndLabel_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("9:36 full hour") << QTime(9, 36) << "/data/teplotni_mapy_cz_actual/t0900.png"
+                                    << "9:00";
+    QTest::newRow("9:37 half hour") << QTime(9, 37) << "/data/teplotni_mapy_cz_actual/t0930.png"
+                                    << "9:30";
+    QTest::newRow("0:10 midnight") << QTime(0, 10) << "/data/teplotni_mapy_cz_actual/t0000.png"
+                                   << "0:00";
+    QTest::newRow("23:59") << QTime(23, 59) << "/data/teplotni_mapy_cz_actual/t2330.png"
+                           << "23:30";
+}
+
+void TestViews::mapSlotAndLabel()
+{
+    QFETCH(QTime, time);
+    QFETCH(QString, path);
+    QFETCH(QString, label);
+    Clock::setFixed(QDateTime(QDate(2026, 1, 15), time));
+    auto* timeLabel = env->window("TForm10")->findChild<QLabel*>(QStringLiteral("Label1"));
+    QVERIFY(timeLabel);
+    QCOMPARE(timeLabel->text(), QStringLiteral(" "));
+
+    env->module->toggleMap();
+    QVERIFY(env->timer5.isActive());
+    QTRY_VERIFY(!env->module->isBusy());
+    QCOMPARE(env->log(), QStringList{path});
+    QCOMPARE(timeLabel->text(), label);
+    QVERIFY(env->image("TForm10")->hasPicture());
+    QVERIFY(!QFile::exists(env->scratch.file(QStringLiteral("mapa.png"))));
+
+    env->module->toggleMap();
+    QVERIFY(!env->timer5.isActive());
+}
+
+void TestViews::radarShowFetchesRadarThenSatellite_data()
+{
+    QTest::addColumn<bool>("radarFails");
+    QTest::newRow("both answer") << false;
+    QTest::newRow("radar fails, satellite still fetched") << true;
+}
+
+void TestViews::radarShowFetchesRadarThenSatellite()
+{
+    QFETCH(bool, radarFails);
+    ImageView* radar = env->image("TForm9");
+    QMovie* placeholder = radar->movie();
+    QVERIFY(placeholder);
+    QCOMPARE(placeholder->frameCount(), 24);
+    QCOMPARE(radar->pictureSize(), QSize(160, 120));
+    if (radarFails)
+        env->server.setFault(RadarPath, {StandinFault::Kind::Status, 404});
+
+    env->module->toggleRadar();
+    QVERIFY(env->timer3.isActive());
+    QTRY_VERIFY(!env->module->isBusy());
+    QCOMPARE(env->log(), (QStringList{RadarPath, SatellitePath}));
+    QVERIFY(env->image("TForm11")->movie());
+    QCOMPARE(env->image("TForm11")->movie()->state(), QMovie::Running);
+    if (radarFails) {
+        QCOMPARE(radar->movie(), placeholder);
+    } else {
+        QVERIFY(radar->movie() != placeholder);
+        QVERIFY(radar->movie()->frameCount() > 1);
+        QCOMPARE(radar->movie()->state(), QMovie::Running);
+    }
+    QCOMPARE(visibleMessageBox(), nullptr);
+}
+
+void TestViews::radarTickFetchesRadarOnly()
+{
+    // Before the radar window was ever opened, the tick refreshes the hidden radar picture.
+    ImageView* radar = env->image("TForm9");
+    QMovie* placeholder = radar->movie();
+    Env::tick(env->timer3);
+    QTRY_VERIFY(!env->module->isBusy());
+    QCOMPARE(env->log(), QStringList{RadarPath});
+    QVERIFY(radar->movie() != placeholder);
+    QVERIFY(!env->window("TForm9")->isVisible());
+    QVERIFY(!env->image("TForm11")->hasPicture());
+}
+
+void TestViews::timer3StopsAtHideAndRunsWhileVisible()
+{
+    env->timer3.start(); // the main window starts it at start-up
+    env->module->toggleRadar();
+    QTRY_VERIFY(!env->module->isBusy());
+    QVERIFY(env->timer3.isActive());
+    env->module->toggleRadar();
+    QVERIFY(!env->timer3.isActive());
+    QVERIFY(!env->window("TForm9")->isVisible());
+    QVERIFY(!env->window("TForm11")->isVisible());
+    env->module->toggleRadar();
+    QVERIFY(env->timer3.isActive());
+    QTRY_VERIFY(!env->module->isBusy());
+}
+
+// --- ALADIN -----------------------------------------------------------------------------------
+
+void TestViews::aladinSearchOrder_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<int>("summerOffset");
+    QTest::addColumn<int>("station");
+    QTest::addColumn<QStringList>("requests");
+    // 14:20 in summer time: h = 13 asks for run 12 (not yet published), then H = 13 gives run 06.
+    QTest::newRow("14:20, offset 1") << at(2026, 7, 15, 14, 20) << 1 << 0
+                                     << QStringList{AladinData + "2026071512/483.png",
+                                                    AladinData + "2026071506/483.png",
+                                                    AladinData + "2026071506/483.png"};
+    // 20:05 in winter: run 18 (for H = 20 and 19, asked once) is not published yet; run 12 is.
+    QTest::newRow("20:05, offset 0") << at(2026, 1, 15, 20, 5) << 0 << 2
+                                     << QStringList{AladinData + "2026011518/22.png",
+                                                    AladinData + "2026011512/22.png",
+                                                    AladinData + "2026011512/22.png"};
+    QTest::newRow("station 4 shares 515")
+        << at(2026, 1, 15, 20, 5) << 0 << 4
+        << QStringList{AladinData + "2026011518/515.png", AladinData + "2026011512/515.png",
+                       AladinData + "2026011512/515.png"};
+}
+
+void TestViews::aladinSearchOrder()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(int, summerOffset);
+    QFETCH(int, station);
+    QFETCH(QStringList, requests);
+    Clock::setFixed(now);
+    env->summerOffset = summerOffset;
+    env->station = station;
+    QWidget* w = env->window("TfrmAladin");
+
+    env->module->toggleAladin();
+    QVERIFY(env->timer2.isActive());
+    QVERIFY(!w->isVisible()); // shown only after the download
+    QTRY_VERIFY(w->isVisible());
+    QTRY_VERIFY(!env->module->isBusy());
+    QCOMPARE(env->log(), requests);
+    QVERIFY(env->image("TfrmAladin")->hasPicture());
+    QCOMPARE(env->image("TfrmAladin")->size(), env->image("TfrmAladin")->pictureSize());
+    QVERIFY(!QFile::exists(env->scratch.file(QStringLiteral("Aladinmeteogram.png"))));
+
+    env->module->toggleAladin();
+    QVERIFY(!w->isVisible());
+    QVERIFY(!env->timer2.isActive());
+}
+
+void TestViews::aladinSecondClickDuringSearchIsMerged()
+{
+    Clock::setFixed(at(2026, 1, 15, 20, 5));
+    env->server.setGlobalDelay(150);
+    env->module->toggleAladin();
+    env->module->toggleAladin();
+    env->module->toggleAladin();
+    QTRY_VERIFY(env->window("TfrmAladin")->isVisible());
+    QTRY_VERIFY(!env->module->isBusy());
+    QCOMPARE(env->log(), (QStringList{AladinData + "2026011518/483.png", AladinData + "2026011512/483.png",
+                                      AladinData + "2026011512/483.png"}));
+}
+
+void TestViews::aladinWheelScrollsByStep_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<int>("expected"); // -1: the maximum of the range
+    QTest::newRow("one step down") << 0 << -120 << 200;
+    QTest::newRow("two steps down") << 0 << -240 << 400;
+    QTest::newRow("one step up") << 500 << 120 << 300;
+    QTest::newRow("up at the top stays") << 0 << 120 << 0;
+    QTest::newRow("down past the end stops at the end") << 0 << -120 * 100 << -1;
+    QTest::newRow("half a step waits") << 0 << -60 << 0;
+}
+
+void TestViews::aladinWheelScrollsByStep()
+{
+    QFETCH(int, start);
+    QFETCH(int, angle);
+    QFETCH(int, expected);
+    auto* aladin = static_cast<AladinWindow*>(env->window("TfrmAladin"));
+    QImage tall(600, 3000, QImage::Format_RGB32);
+    tall.fill(Qt::white);
+    aladin->image()->setImage(tall);
+    aladin->resize(620, 800);
+    aladin->show();
+    QScrollBar* bar = aladin->scrollArea()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 1000);
+    bar->setValue(start);
+
+    QWidget* viewport = aladin->scrollArea()->viewport();
+    const QPointF pos(50, 50);
+    QWheelEvent wheel(pos, viewport->mapToGlobal(pos), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    QCOMPARE(bar->value(), expected < 0 ? bar->maximum() : expected);
+    aladin->hide();
+}
+
+// --- forecast -----------------------------------------------------------------------------------
+
+void TestViews::forecastTimer2_data()
+{
+    QTest::addColumn<bool>("forecastOpen");
+    QTest::addColumn<bool>("aladinOpen");
+    QTest::addColumn<bool>("visibleAfterTick");
+    QTest::addColumn<bool>("timerAfterTick");
+    QTest::newRow("forecast left open closes") << true << false << false << false;
+    QTest::newRow("ALADIN open, forecast closed: opens") << false << true << true << true;
+}
+
+void TestViews::forecastTimer2()
+{
+    QFETCH(bool, forecastOpen);
+    QFETCH(bool, aladinOpen);
+    QFETCH(bool, visibleAfterTick);
+    QFETCH(bool, timerAfterTick);
+    Clock::setFixed(at(2026, 1, 15, 20, 5));
+    QWidget* forecast = env->window("TForm6");
+    if (aladinOpen) {
+        env->module->toggleAladin();
+        QTRY_VERIFY(env->window("TfrmAladin")->isVisible());
+    }
+    if (forecastOpen) {
+        env->module->toggleForecast();
+        QTRY_VERIFY(forecast->isVisible());
+        forecast->move(55, 66);
+    }
+    QTRY_VERIFY(!env->module->isBusy());
+    QVERIFY(env->timer2.isActive());
+    env->server.clearLog();
+
+    Env::tick(env->timer2);
+    QTRY_COMPARE(forecast->isVisible(), visibleAfterTick);
+    QTRY_VERIFY(!env->module->isBusy());
+    QCOMPARE(env->timer2.isActive(), timerAfterTick);
+    if (visibleAfterTick) {
+        QCOMPARE(env->log(), QStringList{ForecastPlace + QStringLiteral("Zdarná_Hora/meteogram.png")});
+        QVERIFY(env->image("TForm6")->hasPicture());
+        QVERIFY(!QFile::exists(env->scratch.file(QStringLiteral("meteogram.png"))));
+    } else {
+        QVERIFY(env->log().isEmpty());
+        QCOMPARE(env->settings->readInt(QStringLiteral("poziceF"), QStringLiteral("x"), -1), 55);
+        QCOMPARE(env->settings->readInt(QStringLiteral("poziceF"), QStringLiteral("y"), -1), 66);
+    }
+}
+
+void TestViews::forecastFailedDownloadReportsCommunicationError()
+{
+    QSignalSpy error(env->module.get(), &ViewsModule::communicationError);
+    env->server.setFault(ForecastPlace + QStringLiteral("Zdarná_Hora/meteogram.png"),
+                         {StandinFault::Kind::Status, 503});
+    env->module->toggleForecast();
+    QVERIFY(env->timer2.isActive()); // started by the attempt, also when it fails
+    QTRY_COMPARE(error.count(), 1);
+    QTRY_VERIFY(!env->module->isBusy());
+    QVERIFY(!env->window("TForm6")->isVisible());
+    QCOMPARE(visibleMessageBox(), nullptr);
+    QVERIFY(env->timer2.isActive());
+
+    // The next tick tries again and opens the window at the first success.
+    env->server.clearFaults();
+    Env::tick(env->timer2);
+    QTRY_VERIFY(env->window("TForm6")->isVisible());
+    QCOMPARE(error.count(), 1);
+}
+
+void TestViews::stationSwitchClosesForecastAndRefetchesGraph()
+{
+    env->module->toggleForecast();
+    QTRY_VERIFY(env->window("TForm6")->isVisible());
+    QTRY_VERIFY(!env->module->isBusy());
+    env->server.clearLog();
+
+    env->station = 3;
+    env->module->stationSwitched();
+    QVERIFY(!env->window("TForm6")->isVisible());
+    QVERIFY(!env->timer2.isActive());
+    // The graphs window is hidden, yet the switch downloads the new station's graph into it.
+    QTRY_VERIFY(!env->module->isBusy());
+    QCOMPARE(env->log(), QStringList{QStringLiteral("/Rteplota.png")});
+    QVERIFY(!env->window("TForm3")->isVisible());
+    QVERIFY(env->image("TForm3")->hasPicture());
+    QCOMPARE(env->window("TForm3")->windowTitle(), QStringLiteral("graf * Radoměř"));
+
+    // The next click shows the new station's meteogram.
+    env->server.clearLog();
+    env->module->toggleForecast();
+    QTRY_VERIFY(env->window("TForm6")->isVisible());
+    QCOMPARE(env->log(), QStringList{ForecastPlace + QStringLiteral("Radoměř/meteogram.png")});
+}
+
+// --- graphs -------------------------------------------------------------------------------------
+
+void TestViews::graphAddresses_data()
+{
+    QTest::addColumn<int>("station");
+    QTest::addColumn<QStringList>("clicks"); // objectNames of buttons and period items, in order
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("first opening: day temperature")
+        << 0 << QStringList{} << QStringList{"/ZHteplota.png"} << 1 << "graf * Zdarná Hora";
+    QTest::newRow("week then keeps the quantity")
+        << 0 << QStringList{"rgGrafPerioda1"} << QStringList{"/ZHteplota.png", "/tZHteplota.png"} << 1
+        << "graf * Zdarná Hora";
+    QTest::newRow("Vlhkost is quantity 3")
+        << 2 << QStringList{"Button2"} << QStringList{"/Dteplota.png", "/Dvlhkost.png"} << 3
+        << "graf * Dubina";
+    QTest::newRow("Tlak is quantity 2")
+        << 1 << QStringList{"Button3"} << QStringList{"/OVteplota.png", "/OVtlak.png"} << 2
+        << "graf * Olšová Ves";
+    QTest::newRow("Rok then Srážky") << 3 << QStringList{"rgGrafPerioda3", "bsrazky"}
+                                     << QStringList{"/Rteplota.png", "/rRteplota.png", "/rRsrazky.png"} << 4
+                                     << "graf * Radoměř";
+    QTest::newRow("period keeps the quantity")
+        << 0 << QStringList{"bsrazky", "rgGrafPerioda2"}
+        << QStringList{"/ZHteplota.png", "/ZHsrazky.png", "/mZHsrazky.png"} << 4 << "graf * Zdarná Hora";
+    QTest::newRow("station 4: no code, caption unchanged")
+        << 4 << QStringList{"rgGrafPerioda1"} << QStringList{"/teplota.png", "/tteplota.png"} << 1
+        << "Vetrnik - grafy";
+}
+
+void TestViews::graphAddresses()
+{
+    QFETCH(int, station);
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, requests);
+    QFETCH(int, quantity);
+    QFETCH(QString, caption);
+    env->station = station;
+    QWidget* graphs = env->window("TForm3");
+    QCOMPARE(graphs->windowTitle(), QStringLiteral("Vetrnik - grafy"));
+    QVERIFY(graphs->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    env->module->toggleGraphs();
+    QTRY_VERIFY(!env->module->isBusy());
+    for (const QString& name : clicks) {
+        auto* button = graphs->findChild<QAbstractButton*>(name);
+        QVERIFY2(button, qPrintable(name));
+        button->click();
+        QTRY_VERIFY(!env->module->isBusy());
+    }
+    QCOMPARE(env->log(), requests);
+    QCOMPARE(env->module->graphQuantity(), quantity);
+    QCOMPARE(graphs->windowTitle(), caption);
+    ImageView* image = env->image("TForm3");
+    QCOMPARE(image->pos(), QPoint(8, 56));
+    QCOMPARE(image->size(), image->pictureSize());
+
+    // Reopening later in the same run shows the same quantity and period again.
+    env->module->toggleGraphs();
+    env->server.clearLog();
+    env->module->toggleGraphs();
+    QTRY_VERIFY(!env->module->isBusy());
+    QCOMPARE(env->log(), QStringList{requests.last()});
+}
+
+// --- failures -----------------------------------------------------------------------------------
+
+void TestViews::failedFetchKeepsPicture_data()
+{
+    QTest::addColumn<QByteArray>("window");
+    QTest::addColumn<QString>("path"); // the address of the refetch (the clock has moved to 9:37)
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<bool>("fileStays"); // a file that downloaded but did not load stays
+    const auto status = int(StandinFault::Kind::Status);
+    const auto garbage = int(StandinFault::Kind::Garbage);
+    const auto truncated = int(StandinFault::Kind::Truncated);
+    const auto drop = int(StandinFault::Kind::Drop);
+    const auto empty = int(StandinFault::Kind::Empty);
+    const QString map = QStringLiteral("/data/teplotni_mapy_cz_actual/t0930.png");
+    QTest::newRow("radar, 404") << QByteArray("TForm9") << RadarPath << "rad.gif" << status << false;
+    QTest::newRow("radar, garbage") << QByteArray("TForm9") << RadarPath << "rad.gif" << garbage << true;
+    QTest::newRow("map, dropped") << QByteArray("TForm10") << map << "mapa.png" << drop << false;
+    QTest::newRow("map, garbage") << QByteArray("TForm10") << map << "mapa.png" << garbage << true;
+    QTest::newRow("map, truncated") << QByteArray("TForm10") << map << "mapa.png" << truncated << false;
+    QTest::newRow("graphs, empty") << QByteArray("TForm3") << "/ZHteplota.png"
+                                   << "tgraf.png" << empty << true;
+}
+
+void TestViews::failedFetchKeepsPicture()
+{
+    QFETCH(QByteArray, window);
+    QFETCH(QString, path);
+    QFETCH(QString, file);
+    QFETCH(int, fault);
+    QFETCH(bool, fileStays);
+    env->toggle(window);
+    QTRY_VERIFY(!env->module->isBusy());
+    ImageView* image = env->image(window.constData());
+    QVERIFY(image->hasPicture());
+    const qint64 imageBefore = image->currentImage().cacheKey();
+    QMovie* movieBefore = image->movie();
+    auto* mapLabel = env->window("TForm10")->findChild<QLabel*>(QStringLiteral("Label1"));
+    const QString labelBefore = mapLabel->text();
+
+    StandinFault f;
+    f.kind = StandinFault::Kind(fault);
+    f.status = 404;
+    env->server.setFault(path, f);
+    env->server.clearLog();
+    Clock::setFixed(at(2026, 1, 15, 9, 37));
+    // Refetch: the window's timer, or reopening for the graphs window.
+    if (window == "TForm9") {
+        Env::tick(env->timer3);
+    } else if (window == "TForm10") {
+        Env::tick(env->timer5);
+    } else {
+        env->toggle(window);
+        env->toggle(window);
+    }
+    QTRY_VERIFY(env->log().contains(path));
+    QTRY_VERIFY(!env->module->isBusy());
+    if (movieBefore)
+        QCOMPARE(image->movie(), movieBefore);
+    else
+        QCOMPARE(image->currentImage().cacheKey(), imageBefore);
+    QCOMPARE(mapLabel->text(), labelBefore);
+    QCOMPARE(visibleMessageBox(), nullptr);
+    QTRY_COMPARE(QFile::exists(env->scratch.file(file)), fileStays);
+}
+
+void TestViews::undecodableMeteogramShowsErrorBox_data()
+{
+    QTest::addColumn<QByteArray>("window");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("ALADIN") << QByteArray("TfrmAladin") << AladinData + "2026011512/483.png"
+                            << "Aladinmeteogram.png";
+    QTest::newRow("forecast") << QByteArray("TForm6")
+                              << ForecastPlace + QStringLiteral("Zdarná_Hora/meteogram.png")
+                              << "meteogram.png";
+}
+
+void TestViews::undecodableMeteogramShowsErrorBox()
+{
+    QFETCH(QByteArray, window);
+    QFETCH(QString, path);
+    QFETCH(QString, file);
+    Clock::setFixed(at(2026, 1, 15, 20, 5));
+    QSignalSpy error(env->module.get(), &ViewsModule::communicationError);
+    env->server.setFault(path, {StandinFault::Kind::Garbage});
+
+    env->toggle(window);
+    QTRY_VERIFY(visibleMessageBox());
+    QTRY_VERIFY(!env->module->isBusy());
+    QVERIFY(!visibleMessageBox()->text().isEmpty());
+    QVERIFY(!env->window(window.constData())->isVisible());
+    QVERIFY(QFile::exists(env->scratch.file(file)));
+    QCOMPARE(error.count(), 0);
+}
+
+// --- page links ---------------------------------------------------------------------------------
+
+void TestViews::pageLinks_data()
+{
+    QTest::addColumn<QByteArray>("window");
+    QTest::addColumn<int>("station");
+    QTest::addColumn<QString>("expected"); // path, query and fragment as handed over
+    QTest::newRow("radar page") << QByteArray("TForm9") << 0
+                                << "/files/portal/docs/meteo/rad/data_jsradview.html";
+    QTest::newRow("map page") << QByteArray("TForm10") << 0
+                              << "/aktualni-pocasi/?tab=teplota&map=teplotni-mapa";
+    QTest::newRow("ALADIN page") << QByteArray("TfrmAladin") << 0
+                                 << "/files/portal/docs/meteo/ov/aladin/results/"
+                                    "ala.html#T2m,prec,v10mmslp,nebul,nebuldet,RH2m,veind,Tmxmn,prec24?";
+    QTest::newRow("forecast page, station 3")
+        << QByteArray("TForm6") << 3
+        << "/place/Czech_Republic/South_Bohemia/Radom%C4%9B%C5%99/hour_by_hour.html";
+    QTest::newRow("forecast page, station 1")
+        << QByteArray("TForm6") << 1
+        << "/place/Czech_Republic/South_Bohemia/Ol%C5%A1ov%C3%A1_Ves/hour_by_hour.html";
+}
+
+void TestViews::pageLinks()
+{
+    QFETCH(QByteArray, window);
+    QFETCH(int, station);
+    QFETCH(QString, expected);
+    env->station = station;
+    QWidget* w = env->window(window.constData());
+    ImageView* image = env->image(window.constData());
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    image->setImage(picture); // the ALADIN control takes the picture's size; a click needs an area
+    w->show();
+    QTest::mouseClick(image, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(catcher.urls.size(), 1);
+    const QUrl url = catcher.urls.first();
+    QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(url.port(), env->server.httpUrl().port());
+    QString tail = url.path(QUrl::FullyEncoded);
+    if (url.hasQuery())
+        tail += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
+    if (url.hasFragment())
+        tail += QLatin1Char('#') + url.fragment(QUrl::FullyEncoded);
+    QCOMPARE(tail, expected);
+    QVERIFY(env->log().isEmpty()); // handed to the browser, not fetched
+    w->hide();
+}
+
+void TestViews::helpToggleAndCloseBox()
+{
+    QWidget* help = env->window("TForm4");
+    QCOMPARE(help->windowTitle(), QStringLiteral("Vetrnik - nápověda"));
+    env->module->toggleHelp();
+    QVERIFY(help->isVisible());
+    env->module->toggleHelp();
+    QVERIFY(!help->isVisible());
+    env->module->toggleHelp();
+    QVERIFY(help->close());
+    QVERIFY(!help->isVisible());
+    env->module->toggleHelp();
+    QVERIFY(help->isVisible());
+
+    auto* link = help->findChild<QLabel*>(QStringLiteral("Label12"));
+    QVERIFY(link);
+    QCOMPARE(link->text(), QStringLiteral("vysvětlivky"));
+    QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, link->rect().center());
+    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(catcher.urls.first().path(), QStringLiteral("/vysvetlivky.htm"));
+    QVERIFY(env->log().isEmpty());
+    help->hide();
+}
+
+QTEST_MAIN(TestViews)
+#include "test_views.moc"
