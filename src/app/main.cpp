@@ -1,11 +1,35 @@
 #include <QApplication>
-#include <QLabel>
+#include <memory>
+
+#include "app/paths.h"
+#include "app/ui/pictures.h"
+#include "app/ui/resources.h"
+#include "app/ui/singleinstance.h"
+#include "app/ui/vetrnikapp.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vetrnik"));
-    QLabel placeholder(QStringLiteral("Vetrnik"));
-    placeholder.show();
-    return app.exec();
+    QApplication::setApplicationDisplayName(QStringLiteral("Vetrnik"));
+    // Closing the main window ends the widget; hiding it to the tray does not.
+    QApplication::setQuitOnLastWindowClosed(false);
+    InitVetrnikResources();
+    QApplication::setWindowIcon(Pictures::AppIcon());
+
+    const QString settingsPath = AppPaths::settingsFile();
+    SingleInstance instance(settingsPath);
+    std::unique_ptr<VetrnikApp> widget;
+    QObject::connect(&instance, &SingleInstance::secondary, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&instance, &SingleInstance::primary, &app, [&] {
+        widget = std::make_unique<VetrnikApp>(settingsPath);
+        QObject::connect(widget.get(), &VetrnikApp::finished, &app, &QCoreApplication::quit);
+        QObject::connect(&instance, &SingleInstance::showRequested, widget.get(),
+                         &VetrnikApp::showMainWindow);
+        widget->start();
+    });
+    instance.claim();
+    const int rc = app.exec();
+    widget.reset();
+    return rc;
 }

@@ -1,0 +1,355 @@
+#include "app/ui/appshell.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "app/clock.h"
+#include "app/paths.h"
+#include "app/rules.h"
+#include "app/settings.h"
+#include "app/stations.h"
+#include "app/ui/controls.h"
+#include "app/ui/feedqueue.h"
+#include "app/ui/loadingwindow.h"
+#include "app/ui/mainwindow.h"
+#include "app/ui/pictures.h"
+#include "app/ui/settingswindow.h"
+#include "app/ui/stationrefresher.h"
+#include "net/webaccess.h"
+#include "observations/derived.h"
+#include "observations/records.h"
+#include "observations/summertime.h"
+#include "views/addresses.h"
+
+namespace {
+// Small server files are read up to a bound; anything larger is not what we asked for.
+constexpr qint64 kMaxVersionFileBytes = 4 * 1024;
+constexpr qint64 kMaxRecordsFileBytes = 1024 * 1024;
+constexpr qint64 kMaxSummerTimeFileBytes = 4 * 1024;
+
+std::optional<QByteArray> readBounded(const QString& path, qint64 maxBytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = f.read(maxBytes);
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+QString firstLine(const QByteArray& bytes)
+{
+    qsizetype end = bytes.indexOf('\n');
+    QByteArray line = end < 0 ? bytes : bytes.left(end);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromLatin1(line);
+}
+} // namespace
+
+AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& settingsWindow,
+                   Settings& settings, WebAccess& web, QObject* parent)
+    : QObject(parent), m_main(main), m_loading(&loading), m_settingsWindow(settingsWindow),
+      m_settings(settings), m_web(web),
+      m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+{
+    m_queue = std::make_unique<FeedQueue>(m_web, [this](int station) {
+        return m_settings.serverUrl(Server::Data, Scheme::Https,
+                                    QLatin1Char('/') + Station(station).feedFile);
+    });
+    m_refresher = std::make_unique<StationRefresher>(m_main, *m_queue);
+
+    const MainWindow::Controls& c = m_main.controls();
+    connect(c.Timer1, &QTimer::timeout, this, &AppShell::minuteRefresh);
+    connect(&m_main, &MainWindow::settingsClicked, this,
+            [this] { m_settingsWindow.setVisible(!m_settingsWindow.isVisible()); });
+    connect(&m_main, &MainWindow::webPageClicked, this, &AppShell::openWebPage);
+    connect(&m_main, &MainWindow::newVersionClicked, this, &AppShell::openDownloadPage);
+    connect(&m_main, &MainWindow::recordsClicked, this, &AppShell::showDailyRecords);
+    connect(&m_main, &MainWindow::indoorReadingsRequested, this, &AppShell::showIndoorReadings);
+    connect(&m_main, &MainWindow::shownAgain, this, &AppShell::onMainWindowShown);
+    connect(&m_main, &MainWindow::stationRowClicked, this, [this](int station) {
+        // The row marks the station's list entry and switches to it.
+        m_settingsWindow.showState(station, m_alwaysOnTop);
+        SwitchStation(station);
+    });
+    connect(&m_settingsWindow, &SettingsWindow::aboutToShow, this,
+            [this] { m_settingsWindow.showState(selectedStation(), m_alwaysOnTop); });
+    connect(&m_settingsWindow, &SettingsWindow::stationChosen, this, &AppShell::SwitchStation);
+    connect(&m_settingsWindow, &SettingsWindow::alwaysOnTopToggled, this, &AppShell::setAlwaysOnTop);
+
+    m_tray = new QSystemTrayIcon(Pictures::AppIcon(), this);
+    m_tray->setObjectName(QStringLiteral("trayIcon"));
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            showFromTray();
+        else if (reason == QSystemTrayIcon::Context)
+            m_main.hide();
+    });
+    // Without a notification area nothing could bring a hidden main window back.
+    m_main.setHideAllowed(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+AppShell::~AppShell() = default;
+
+int AppShell::selectedStation() const
+{
+    return m_refresher->selectedStation();
+}
+
+int AppShell::summerTimeOffset() const
+{
+    return m_refresher->summerTimeOffset();
+}
+
+void AppShell::start()
+{
+    if (m_starting || m_started)
+        return;
+    m_starting = true;
+    m_ownVersion = OwnVersionText();
+    checkForNewVersion(
+        [this] { loadDailyRecords([this] { loadSummerTimeOffset([this] { startupShowLoading(); }); }); });
+}
+
+void AppShell::checkForNewVersion(std::function<void()> next)
+{
+    const QUrl url = m_settings.serverUrl(Server::Data, Scheme::Http, VersionFilePath);
+    const QString local = AppPaths::localFile(versionFileName());
+    m_web.DownloadToFile(
+        url, local, this,
+        [this, local, next = std::move(next)](bool ok) {
+            if (ok) {
+                const std::optional<QByteArray> bytes = readBounded(local, kMaxVersionFileBytes);
+                if (bytes) {
+                    QFile::remove(local);
+                    const QString announced = firstLine(*bytes);
+                    if (IsNewerVersion(m_ownVersion, announced)) {
+                        Picture* image5 = m_main.controls().Image5;
+                        SetHint(image5, NewVersionHint(announced));
+                        image5->show();
+                    }
+                }
+            }
+            next();
+        },
+        /*purgeCache=*/false);
+}
+
+void AppShell::loadDailyRecords(std::function<void()> next)
+{
+    const QDate today = Clock::now().date();
+    FetchFresh(
+        m_web, m_settings.serverUrl(Server::Data, Scheme::Https, RecordsPath), recordsFileName(), this,
+        [this, today](const QString& path) {
+            const std::optional<QByteArray> bytes = readBounded(path, kMaxRecordsFileBytes);
+            if (!bytes)
+                return false;
+            if (const std::optional<DailyRecords> r = ParseDailyRecords(*bytes, today.day(), today.month()))
+                m_refresher->setDailyRecords(*r);
+            return true;
+        },
+        [next = std::move(next)](bool) { next(); });
+}
+
+void AppShell::loadSummerTimeOffset(std::function<void()> next)
+{
+    FetchFresh(
+        m_web, m_settings.serverUrl(Server::Data, Scheme::Https, SummerTimeTablePath), summerTimeFileName(),
+        this,
+        [this](const QString& path) {
+            const std::optional<QByteArray> bytes = readBounded(path, kMaxSummerTimeFileBytes);
+            if (!bytes)
+                return false;
+            m_refresher->setSummerTimeOffset(ParseSummerTimeOffset(*bytes));
+            return true;
+        },
+        [next = std::move(next)](bool) { next(); });
+}
+
+void AppShell::startupShowLoading()
+{
+    if (m_loading)
+        m_loading->showCentred();
+    // Let the loading window be drawn before the station downloads start.
+    QTimer::singleShot(0, this, &AppShell::startupRefreshStations);
+}
+
+void AppShell::startupRefreshStations()
+{
+    ApplyHintSettings();
+    m_refresher->setToday(Clock::now().date());
+    m_refresher->clearStaleness();
+
+    int selected = m_settings.selectedStation();
+    // Only the four offered stations can be chosen; any other stored value (station 4, a number
+    // out of range) starts with the default station, as a fresh installation would.
+    if (!IsOfferedStation(selected))
+        selected = 0;
+    m_refresher->setSelectedStation(selected);
+    setAlwaysOnTop(m_settings.alwaysOnTop());
+    m_refresher->resetTrend(Clock::now().time().toString(QStringLiteral("H:mm:ss")));
+
+    refreshStations({0, 2, 1, 3}, [this, selected] {
+        m_main.setWindowTitle(Station(selected).title);
+        m_refresher->RefreshStation(selected, [this, selected](bool) {
+            m_main.setRainGroupVisible(selected == 0);
+            m_main.setWindGroupVisible(selected == 0);
+            m_refresher->joinStaleness();
+            startupFinish();
+        });
+    });
+}
+
+void AppShell::startupFinish()
+{
+    if (m_loading) {
+        m_loading->hide();
+        m_loading->deleteLater();
+    }
+    m_tray->setToolTip(QStringLiteral("empty"));
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        m_tray->show();
+    updateTrayTip();
+    const QString acknowledged = m_settings.acknowledgedIssued();
+    const StoredGeometry pos = m_settings.geometry(GeometrySections::Main);
+    m_main.move(pos.left, pos.top);
+    // The start-up has just refreshed the selected station: this first show asks for nothing more.
+    m_main.show();
+    m_main.controls().Timer1->start();
+    m_starting = false;
+    m_started = true;
+    emit started(acknowledged);
+}
+
+void AppShell::refreshStations(const QList<int>& stations, std::function<void()> allDone)
+{
+    auto remaining = std::make_shared<int>(int(stations.size()));
+    auto finish = std::make_shared<std::function<void()>>(std::move(allDone));
+    for (int station : stations) {
+        m_refresher->RefreshStation(station, [remaining, finish](bool) {
+            if (--*remaining == 0 && *finish)
+                (*finish)();
+        });
+    }
+}
+
+void AppShell::minuteRefresh()
+{
+    if (m_minuteRunning || !m_started)
+        return;
+    m_minuteRunning = true;
+    m_refresher->clearStaleness();
+    m_main.controls().Vykricnik->hide();
+    refreshStations({0, 2, 1, 3}, [this] {
+        m_refresher->joinStaleness();
+        m_refresher->testLastUpdateLabel();
+        updateTrayTip();
+        m_minuteRunning = false;
+        emit minuteRefreshDone();
+    });
+}
+
+void AppShell::SwitchStation(int station)
+{
+    m_main.controls().Label10->setCaption(QString());
+    if (!IsValidStation(station)) {
+        m_refresher->testLastUpdateLabel();
+        updateTrayTip();
+        return;
+    }
+    m_main.setWindowTitle(Station(station).title);
+    m_refresher->setSelectedStation(station);
+    m_main.setRainGroupVisible(station == 0);
+    m_main.setWindGroupVisible(station == 0);
+    updateTrayTip(); // the new title at once
+    m_refresher->RefreshStation(station, [this, station](bool) {
+        m_refresher->testLastUpdateLabel();
+        updateTrayTip();
+        emit stationSwitched(station);
+    });
+}
+
+void AppShell::updateTrayTip()
+{
+    const MainWindow::Controls& c = m_main.controls();
+    const bool stale = c.Label9->textColor() == DesignColors::Red;
+    m_tray->setToolTip(TrayTipText(m_main.windowTitle(), c.Label1->text(), stale));
+}
+
+void AppShell::showFromTray()
+{
+    m_main.show();
+    m_main.raise();
+    m_main.activateWindow();
+}
+
+void AppShell::onMainWindowShown()
+{
+    // Showing the window again (from the tray) refreshes the selected station once.
+    if (m_started && IsOfferedStation(selectedStation()))
+        m_refresher->RefreshStation(selectedStation());
+}
+
+void AppShell::setAlwaysOnTop(bool on)
+{
+    m_alwaysOnTop = on;
+    m_main.setAlwaysOnTop(on);
+}
+
+void AppShell::openWebPage()
+{
+    const int station = selectedStation();
+    if (!IsValidStation(station))
+        return;
+    m_openUrl(m_settings.serverUrl(Server::Data, Scheme::Http, StationWebPagePath(station)));
+}
+
+void AppShell::openDownloadPage()
+{
+    m_openUrl(m_settings.serverUrl(Server::Data, Scheme::Https, DownloadPagePath));
+}
+
+void AppShell::showDailyRecords()
+{
+    auto* box = new QMessageBox(QMessageBox::Information, DailyRecordsTitle,
+                                DailyRecordsText(m_refresher->dailyRecords()), QMessageBox::Ok, &m_main);
+    box->setObjectName(QStringLiteral("recordsBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void AppShell::showIndoorReadings()
+{
+    const std::optional<FeedReading>& reading = m_refresher->station0Reading();
+    if (!reading)
+        return;
+    const std::optional<QString> text = IndoorReadingsText(*reading);
+    if (!text)
+        return;
+    auto* box =
+        new QMessageBox(QMessageBox::Information, IndoorReadingsTitle, *text, QMessageBox::Ok, &m_main);
+    box->setObjectName(QStringLiteral("indoorBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void AppShell::removeTrayIcon()
+{
+    m_tray->hide();
+}
+
+void AppShell::saveWindowPosition()
+{
+    m_settings.setPosition(GeometrySections::Main, m_main.x(), m_main.y());
+}
+
+void AppShell::saveStationSettings()
+{
+    m_settings.setSelectedStation(selectedStation());
+    m_settings.setAlwaysOnTop(m_alwaysOnTop);
+}

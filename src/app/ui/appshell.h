@@ -1,0 +1,104 @@
+#pragma once
+// The application shell's work around the main window: the start-up sequence, the minute refresh,
+// the station switch, the tray icon, the version check and the records and indoor boxes. Every
+// sequence is an asynchronous chain that runs its steps in order and never blocks the event loop.
+// The picture and warnings windows are not known here; their hooks are the signals below.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class FeedQueue;
+class LoadingWindow;
+class MainWindow;
+class QSystemTrayIcon;
+class Settings;
+class SettingsWindow;
+class StationRefresher;
+class WebAccess;
+
+class AppShell : public QObject
+{
+    Q_OBJECT
+  public:
+    // Local copy of the version file (in AppPaths::dataFolder()).
+    static QString versionFileName() { return QStringLiteral("Vetrnik.txt"); }
+    static QString recordsFileName() { return QStringLiteral("rekordy.txt"); }
+    static QString summerTimeFileName() { return QStringLiteral("lcas.txt"); }
+
+    AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& settingsWindow, Settings& settings,
+             WebAccess& web, QObject* parent = nullptr);
+    ~AppShell() override;
+
+    // Runs the start-up sequence; emits started() at its end.
+    void start();
+    bool isStarted() const { return m_started; }
+
+    // Timer1's tick: the four offered stations, then the staleness join, the last-update test and
+    // the tray tip. A tick while the previous one still runs is dropped.
+    void minuteRefresh();
+    bool isMinuteRefreshRunning() const { return m_minuteRunning; }
+
+    void SwitchStation(int station);
+    int selectedStation() const;
+    bool alwaysOnTop() const { return m_alwaysOnTop; }
+    int summerTimeOffset() const;
+    QString ownVersionText() const { return m_ownVersion; }
+
+    StationRefresher& refresher() const { return *m_refresher; }
+    FeedQueue& feedQueue() const { return *m_queue; }
+    QSystemTrayIcon* trayIcon() const { return m_tray; }
+    void updateTrayTip();
+
+    // How web pages are opened (the default browser); tests replace it.
+    void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+
+    // Exit steps, run by the owner in the order of the main window's destruction.
+    void removeTrayIcon();
+    void saveWindowPosition();  // "pozice"
+    void saveStationSettings(); // "nastaveni": "mesto", "ontop"
+
+  signals:
+    // The start-up sequence has ended; acknowledgedIssued is "vystraha" "cislo" read at start-up.
+    void started(const QString& acknowledgedIssued);
+    // A station switch has refreshed the new station (graphs window and forecast window follow).
+    void stationSwitched(int station);
+    // A minute refresh has ended.
+    void minuteRefreshDone();
+
+  private:
+    // Start-up steps, each calling the next when its work has ended.
+    void checkForNewVersion(std::function<void()> next);
+    void loadDailyRecords(std::function<void()> next);
+    void loadSummerTimeOffset(std::function<void()> next);
+    void startupShowLoading();
+    void startupRefreshStations();
+    void startupFinish();
+    // Refreshes stations in order (all queued at once; the queue runs them one by one).
+    void refreshStations(const QList<int>& stations, std::function<void()> allDone);
+
+    void showFromTray();
+    void openWebPage();
+    void openDownloadPage();
+    void showDailyRecords();
+    void showIndoorReadings();
+    void onMainWindowShown();
+    void setAlwaysOnTop(bool on);
+
+    MainWindow& m_main;
+    QPointer<LoadingWindow> m_loading;
+    SettingsWindow& m_settingsWindow;
+    Settings& m_settings;
+    WebAccess& m_web;
+    std::unique_ptr<FeedQueue> m_queue;
+    std::unique_ptr<StationRefresher> m_refresher;
+    QSystemTrayIcon* m_tray = nullptr;
+    std::function<bool(const QUrl&)> m_openUrl;
+    QString m_ownVersion;
+    bool m_alwaysOnTop = false;
+    bool m_starting = false;
+    bool m_started = false;
+    bool m_minuteRunning = false;
+};

@@ -1,0 +1,228 @@
+#include "app/ui/controls.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QToolTip>
+
+QFont DesignFont(int pixelHeight, bool bold, bool italic, bool underline)
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(pixelHeight);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    return f;
+}
+
+namespace {
+// Only the hint delay differs from the platform style.
+class HintStyle : public QProxyStyle
+{
+  public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return HintDelayMs;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+} // namespace
+
+void ApplyHintSettings()
+{
+    if (!dynamic_cast<HintStyle*>(QApplication::style()))
+        QApplication::setStyle(new HintStyle(QApplication::style()->name()));
+    QPalette p = QToolTip::palette();
+    p.setColor(QPalette::ToolTipBase, DesignColors::HintYellow);
+    p.setColor(QPalette::ToolTipText, DesignColors::Black);
+    QToolTip::setPalette(p);
+}
+
+void SetHint(QWidget* w, const QString& hint)
+{
+    w->setToolTip(hint);
+    w->setToolTipDuration(HintDisplayMs);
+}
+
+Label::Label(QWidget* parent, const char* objectName, int x, int y, const QString& text, int pixelHeight,
+             bool bold)
+    : QLabel(parent)
+{
+    setObjectName(QLatin1String(objectName));
+    setTextFormat(Qt::PlainText);
+    setFont(DesignFont(pixelHeight, bold));
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setContentsMargins(0, 0, 0, 0);
+    setMargin(0);
+    setIndent(0);
+    setToolTipDuration(HintDisplayMs);
+    move(x, y);
+    setCaption(text);
+}
+
+void Label::setFixedBox(int width, int height)
+{
+    m_autoSize = false;
+    resize(width, height);
+}
+
+void Label::setCaption(const QString& text)
+{
+    setText(text);
+    if (m_autoSize)
+        adjustSize();
+}
+
+void Label::setTextColor(const QColor& c)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, c);
+    setPalette(p);
+}
+
+QColor Label::textColor() const
+{
+    return palette().color(QPalette::WindowText);
+}
+
+void Label::setBackground(const QColor& c)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, c);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+QColor Label::background() const
+{
+    return palette().color(QPalette::Window);
+}
+
+void Label::makeLink()
+{
+    QFont f = font();
+    f.setBold(true);
+    f.setUnderline(true);
+    setFont(f);
+    setTextColor(DesignColors::Grey);
+    setCursor(Qt::PointingHandCursor);
+    if (m_autoSize)
+        adjustSize();
+}
+
+void Label::mousePressEvent(QMouseEvent* e)
+{
+    emit pressed(e->button(), e->modifiers());
+    QLabel::mousePressEvent(e);
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLabel::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        emit clicked();
+}
+
+HyperButton::HyperButton(QWidget* parent, const char* objectName, const QRect& place, const QPixmap& picture,
+                         const QString& hint)
+    : QToolButton(parent)
+{
+    setObjectName(QLatin1String(objectName));
+    setGeometry(place);
+    setIcon(QIcon(picture));
+    setIconSize(picture.size());
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAutoRaise(false);
+    SetHint(this, hint);
+    setStyleSheet(QStringLiteral("QToolButton { border: 1px solid rgb(128,128,128); background: transparent;"
+                                 " padding: 0px; }"
+                                 "QToolButton:hover { background: rgb(128,255,128); }"
+                                 "QToolButton:pressed { background: rgb(96,224,96); }"));
+}
+
+LedLamp::LedLamp(QWidget* parent, const char* objectName, int x, int y) : QWidget(parent)
+{
+    setObjectName(QLatin1String(objectName));
+    setGeometry(x, y, 15, 15);
+}
+
+void LedLamp::setOn(bool on)
+{
+    if (m_on == on)
+        return;
+    m_on = on;
+    update();
+}
+
+void LedLamp::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    QRadialGradient g(r.center() - QPointF(2, 2), r.width() / 1.4);
+    if (m_on) {
+        g.setColorAt(0, QColor(255, 170, 170));
+        g.setColorAt(0.5, QColor(255, 0, 0));
+        g.setColorAt(1, QColor(150, 0, 0));
+    } else {
+        g.setColorAt(0, QColor(110, 40, 40));
+        g.setColorAt(1, QColor(50, 10, 10));
+    }
+    p.setPen(QPen(QColor(64, 64, 64), 1));
+    p.setBrush(g);
+    p.drawEllipse(r);
+}
+
+PaintBox::PaintBox(QWidget* parent, const char* objectName, const QRect& place, PictureFn pictures)
+    : QWidget(parent), m_pictures(pictures)
+{
+    setObjectName(QLatin1String(objectName));
+    setGeometry(place);
+    setToolTipDuration(HintDisplayMs);
+}
+
+void PaintBox::showPicture(int index)
+{
+    m_index = index;
+    update();
+}
+
+void PaintBox::paintEvent(QPaintEvent*)
+{
+    if (m_index < 0 || !m_pictures)
+        return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_pictures(m_index));
+}
+
+Picture::Picture(QWidget* parent, const char* objectName, const QRect& place, const QPixmap& picture)
+    : QLabel(parent)
+{
+    setObjectName(QLatin1String(objectName));
+    setGeometry(place);
+    setPixmap(picture);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setToolTipDuration(HintDisplayMs);
+}
+
+void Picture::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLabel::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        emit clicked();
+}
+
+QFrame* MakeRule(QWidget* parent, const char* objectName, int x, int y, int width)
+{
+    auto* rule = new QFrame(parent);
+    rule->setObjectName(QLatin1String(objectName));
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(x, y, width, 2);
+    return rule;
+}

@@ -1,0 +1,123 @@
+#pragma once
+// Small controls the shell's windows are built from: labels that report clicks, flat picture
+// buttons, indicator lamps and paint boxes that show one picture of a picture list.
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QToolButton>
+
+class QWidget;
+
+// Design colours (the classic sixteen-colour names used by the layouts).
+namespace DesignColors {
+inline const QColor Cream{255, 240, 178};
+inline const QColor PanelYellow{255, 238, 168};
+inline const QColor Maroon{128, 0, 0};
+inline const QColor Navy{0, 0, 128};
+inline const QColor Grey{128, 128, 128};
+inline const QColor Red{255, 0, 0};
+inline const QColor Blue{0, 0, 255};
+inline const QColor Green{0, 128, 0};
+inline const QColor Black{0, 0, 0};
+inline const QColor HoverGreen{128, 255, 128};
+inline const QColor HintYellow{255, 255, 0};
+} // namespace DesignColors
+
+// Tahoma with a character height in pixels.
+QFont DesignFont(int pixelHeight, bool bold = false, bool italic = false, bool underline = false);
+
+// Hints: 200 ms until a hint shows, shown for 6000 ms, yellow background.
+inline constexpr int HintDelayMs = 200;
+inline constexpr int HintDisplayMs = 6000;
+void ApplyHintSettings();
+// Sets a widget's hint and its display time.
+void SetHint(QWidget* w, const QString& hint);
+
+// A label placed at design coordinates. Auto-sized labels grow with their text like the design's;
+// fixed labels keep their size. Emits pressed() for every mouse press and clicked() for a left click.
+class Label : public QLabel
+{
+    Q_OBJECT
+  public:
+    Label(QWidget* parent, const char* objectName, int x, int y, const QString& text, int pixelHeight = 11,
+          bool bold = false);
+    void setFixedBox(int width, int height);
+    void setCaption(const QString& text);
+    void setTextColor(const QColor& c);
+    QColor textColor() const;
+    void setBackground(const QColor& c);
+    QColor background() const;
+    void makeLink();
+
+  signals:
+    void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void clicked();
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+  private:
+    bool m_autoSize = true;
+};
+
+// The flat picture button: grey border, light-green background while the mouse is over it.
+class HyperButton : public QToolButton
+{
+    Q_OBJECT
+  public:
+    HyperButton(QWidget* parent, const char* objectName, const QRect& place, const QPixmap& picture,
+                const QString& hint);
+};
+
+// The station panel's indicator lamp: dark when off, red when on.
+class LedLamp : public QWidget
+{
+    Q_OBJECT
+  public:
+    LedLamp(QWidget* parent, const char* objectName, int x, int y);
+    void setOn(bool on);
+    bool isOn() const { return m_on; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    bool m_on = false;
+};
+
+// A paint box that shows one picture of its picture list at (0, 0), or nothing (index -1).
+class PaintBox : public QWidget
+{
+    Q_OBJECT
+  public:
+    using PictureFn = QPixmap (*)(int index);
+    PaintBox(QWidget* parent, const char* objectName, const QRect& place, PictureFn pictures);
+    void showPicture(int index);
+    int pictureIndex() const { return m_index; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    PictureFn m_pictures;
+    int m_index = -1;
+};
+
+// A picture control (design "image"): a fixed picture at a fixed place; clicks are reported.
+class Picture : public QLabel
+{
+    Q_OBJECT
+  public:
+    Picture(QWidget* parent, const char* objectName, const QRect& place, const QPixmap& picture);
+
+  signals:
+    void clicked();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// A horizontal lowered rule (design "bevel").
+QFrame* MakeRule(QWidget* parent, const char* objectName, int x, int y, int width);

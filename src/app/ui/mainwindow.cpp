@@ -1,0 +1,288 @@
+#include "app/ui/mainwindow.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "app/ui/controls.h"
+#include "app/ui/pictures.h"
+
+namespace {
+const QString kShowStations = QStringLiteral("Z O B R A Z I T   S T A N I C E");
+const QString kHideStations = QStringLiteral("S K R Ý T   S T A N I C E");
+const QString kCommunicationError = QStringLiteral("CHYBA KOMUNIKACE : Nepovedlo se navázat spojení.");
+constexpr int kRowY[5] = {45, 67, 92, 117, 142};
+
+QTimer* makeTimer(QObject* parent, const char* name, int intervalMs)
+{
+    auto* t = new QTimer(parent);
+    t->setObjectName(QLatin1String(name));
+    t->setInterval(intervalMs);
+    return t;
+}
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("Vetrnik-Z.Hora"));
+    setWindowIcon(Pictures::AppIcon());
+    QPalette p = palette();
+    p.setColor(QPalette::Window, DesignColors::Cream);
+    setPalette(p);
+    setAutoFillBackground(true);
+    setFont(DesignFont(11));
+    build();
+    resize(ClientWidth, CollapsedClientHeight);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::build()
+{
+    using namespace DesignColors;
+    auto label = [this](const char* name, int x, int y, const QString& text, int px = 11, bool bold = false,
+                        const QColor& color = Black, const QString& hint = QString()) {
+        auto* l = new Label(this, name, x, y, text, px, bold);
+        l->setTextColor(color);
+        if (!hint.isEmpty())
+            SetHint(l, hint);
+        return l;
+    };
+
+    // Readings block
+    c.Label2 = label("Label2", 16, 8, QStringLiteral("Teplota (°C)"), 15, true, Maroon);
+    c.Label1 =
+        label("Label1", 15, 27, QStringLiteral("--,-"), 19, false, Red, QStringLiteral("Aktuální teplota"));
+    c.Label1->setFixedBox(54, 23);
+    c.PaintBox2 = new PaintBox(this, "PaintBox2", QRect(60, 32, 21, 17), &Pictures::TemperatureTrend);
+    SetHint(c.PaintBox2, QStringLiteral("teplotní trend"));
+    c.Label7 =
+        label("Label7", 80, 27, QStringLiteral("--,-"), 12, false, Red, QStringLiteral("maximální teplota"));
+    c.Label8 =
+        label("Label8", 80, 41, QStringLiteral("--,-"), 12, false, Blue, QStringLiteral("minimální teplota"));
+    c.Label14 =
+        label("Label14", 126, 11, QStringLiteral("PT"), 11, false, Grey, QStringLiteral("Průměrná teplota"));
+    c.Label10 = label("Label10", 114, 27, QStringLiteral("--,-"), 12, true, Maroon,
+                      QStringLiteral("Průměrná teplota"));
+    c.Label13 = label("Label13", 165, 11, QStringLiteral("RB"), 11, false, Grey, QStringLiteral("Rosný bod"));
+    c.lRB = label("lRB", 157, 27, QStringLiteral("--,-"), 12, true, Maroon, QStringLiteral("Rosný bod"));
+    c.Label22 = label("Label22", 200, 11, QStringLiteral("Pocit"), 11, false, Grey,
+                      QStringLiteral("Pocitová teplota (°C)"));
+    c.lpocit = label("lpocit", 194, 27, QStringLiteral("--,-"), 12, true, Red,
+                     QStringLiteral("Pocitová teplota (°C)"));
+    MakeRule(this, "Bevel4", 6, 55, 218);
+    c.Label3 = label("Label3", 16, 60, QStringLiteral("Vlhkost (%)"), 15, true, Maroon);
+    c.Label4 = label("Label4", 16, 75, QStringLiteral("--,-"), 19, false, Blue);
+    c.Label4->setFixedBox(54, 23);
+    c.Label16 = label("Label16", 76, 82, QStringLiteral("--,- g/m3"), 11, false, Blue,
+                      QStringLiteral("absolutní vlhkost (gram/m3)"));
+    c.PaintBox1 = new PaintBox(this, "PaintBox1", QRect(127, 60, 35, 35), &Pictures::Forecast);
+    SetHint(c.PaintBox1, QStringLiteral("Krátkodobá předpověď"));
+    c.Image3 = new Picture(this, "Image3", QRect(158, 62, 32, 32), Pictures::Rain());
+    SetHint(c.Image3, QStringLiteral("srážky (mm/h)"));
+    c.Label19 =
+        label("Label19", 165, 88, QStringLiteral("--,-"), 11, false, Blue, QStringLiteral("srážky (mm/h)"));
+    c.Label20 =
+        label("Label20", 162, 100, QStringLiteral("--,-"), 13, true, Navy, QStringLiteral("srážky (mm/den)"));
+    c.Image4 = new Picture(this, "Image4", QRect(194, 65, 32, 32), Pictures::Wind());
+    SetHint(c.Image4, QStringLiteral("vítr (km/h)"));
+    c.lvitr = label("lvitr", 198, 88, QStringLiteral("--,-"), 13, true);
+    c.Label11 =
+        label("Label11", 200, 103, QStringLiteral("km/h"), 11, false, Navy, QStringLiteral("vítr (km/h)"));
+    MakeRule(this, "Bevel3", 8, 115, 216);
+    c.Label6 = label("Label6", 16, 126, QStringLiteral("Tlak (hPa)"), 15, true, Maroon);
+    c.Label5 = label("Label5", 16, 145, QStringLiteral("----,-"), 19, false, Green);
+    c.Label5->setFixedBox(54, 23);
+    c.PaintBox3 = new PaintBox(this, "PaintBox3", QRect(76, 147, 18, 18), &Pictures::PressureTrend);
+    c.lvychodS = label("lvychodS", 112, 130, QStringLiteral("--:--"), 11, false, Grey,
+                       QStringLiteral("Východ slunce"));
+    c.Image2 = new Picture(this, "Image2", QRect(140, 126, 22, 22), Pictures::Sun());
+    SetHint(c.Image2, QStringLiteral("Východ / Západ slunce"));
+    c.lzapadS =
+        label("lzapadS", 164, 130, QStringLiteral("--:--"), 11, false, Grey, QStringLiteral("Západ slunce"));
+    // The rain group is hidden and the wind group visible in the design state.
+    setRainGroupVisible(false);
+    setWindGroupVisible(true);
+
+    // Status line and buttons
+    c.Vykricnik = label("Vykricnik", 10, 167, QStringLiteral("!"), 13, true, Red);
+    c.Vykricnik->setFixedBox(5, 16);
+    c.Vykricnik->hide();
+    c.Label9 = label("Label9", 10, 180, QStringLiteral("23:59:59"), 11, false, Black,
+                     QStringLiteral("Poslední aktualizace"));
+    c.VrHyperButton3 = new HyperButton(this, "VrHyperButton3", QRect(60, 171, 22, 22), Pictures::HelpButton(),
+                                       QStringLiteral("nápověda"));
+    c.hbbtnImportExcel2 = new HyperButton(this, "hbbtnImportExcel2", QRect(88, 171, 22, 22),
+                                          Pictures::GraphsButton(), QStringLiteral("zobraz grafy"));
+    c.VrHyperButton1 = new HyperButton(this, "VrHyperButton1", QRect(116, 171, 22, 22),
+                                       Pictures::SettingsButton(), QStringLiteral("nastavení"));
+    c.VrHyperButton2 = new HyperButton(this, "VrHyperButton2", QRect(144, 153, 15, 40), Pictures::WebButton(),
+                                       QStringLiteral("web meteostanice"));
+    c.Image1 = new Picture(this, "Image1", QRect(165, 161, 35, 35), Pictures::CommunicationError());
+    SetHint(c.Image1, kCommunicationError);
+    c.Image1->hide();
+    c.Image5 = new Picture(this, "Image5", QRect(165, 156, 40, 40), Pictures::NewVersion());
+    c.Image5->setCursor(Qt::PointingHandCursor);
+    c.Image5->hide();
+    connect(c.VrHyperButton3, &QToolButton::clicked, this, &MainWindow::helpClicked);
+    connect(c.hbbtnImportExcel2, &QToolButton::clicked, this, &MainWindow::graphsClicked);
+    connect(c.VrHyperButton1, &QToolButton::clicked, this, &MainWindow::settingsClicked);
+    connect(c.VrHyperButton2, &QToolButton::clicked, this, &MainWindow::webPageClicked);
+    connect(c.Image5, &Picture::clicked, this, &MainWindow::newVersionClicked);
+    connect(c.Label4, &Label::pressed, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+        // Ctrl with the left button, and no other modifier key.
+        const Qt::KeyboardModifiers others = Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+        if (button == Qt::LeftButton && (mods & Qt::ControlModifier) && !(mods & others))
+            emit indoorReadingsRequested();
+    });
+
+    // Links
+    auto link = [&](const char* name, int x, int y, const QString& text, void (MainWindow::*signal)()) {
+        Label* l = label(name, x, y, text);
+        l->makeLink();
+        connect(l, &Label::clicked, this, signal);
+        return l;
+    };
+    c.Label21 = link("Label21", 8, 202, QStringLiteral("Předpověď"), &MainWindow::forecastClicked);
+    c.Label12 = link("Label12", 92, 202, QStringLiteral("Výstrahy"), &MainWindow::warningsClicked);
+    c.Label15 = link("Label15", 150, 202, QStringLiteral("RADAR"), &MainWindow::radarClicked);
+    c.Label17 = link("Label17", 8, 221, QStringLiteral("Teplotní mapa"), &MainWindow::mapClicked);
+    c.labAladin = link("labAladin", 95, 221, QStringLiteral("Aladin"), &MainWindow::aladinClicked);
+    c.Label18 = link("Label18", 149, 221, QStringLiteral("Rekord"), &MainWindow::recordsClicked);
+
+    // Station panel
+    c.Panel1 = new QFrame(this);
+    c.Panel1->setObjectName(QStringLiteral("Panel1"));
+    c.Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    c.Panel1->setLineWidth(1);
+    QPalette pp = c.Panel1->palette();
+    pp.setColor(QPalette::Window, PanelYellow);
+    c.Panel1->setPalette(pp);
+    c.Panel1->setAutoFillBackground(true);
+    c.Panel2 = new Label(c.Panel1, "Panel2", 1, 1, kShowStations);
+    c.Panel2->setFixedBox(ClientWidth - 2, CollapsedPanelHeight);
+    c.Panel2->setAlignment(Qt::AlignCenter);
+    c.Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    c.Panel2->setBackground(Cream);
+    c.Panel2->setCursor(Qt::PointingHandCursor);
+    connect(c.Panel2, &Label::clicked, this, &MainWindow::togglePanel);
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray rowName = "stationRow" + QByteArray::number(i);
+        const QByteArray lampName = "VrLed" + QByteArray::number(i);
+        c.rows[i] = new Label(c.Panel1, rowName.constData(), 10, kRowY[i], QString(), 12);
+        c.rows[i]->setCursor(Qt::PointingHandCursor);
+        c.rows[i]->hide();
+        connect(c.rows[i], &Label::clicked, this, [this, i] { emit stationRowClicked(i); });
+        c.lamps[i] = new LedLamp(c.Panel1, lampName.constData(), 160, kRowY[i]);
+    }
+    c.Panel2->raise();
+
+    // Timers: the shell starts them (Timer3 and Timer4 run from creation).
+    c.Timer1 = makeTimer(this, "Timer1", 60000);
+    c.Timer2 = makeTimer(this, "Timer2", 900000);
+    c.Timer3 = makeTimer(this, "Timer3", 600000);
+    c.Timer4 = makeTimer(this, "Timer4", 1800000);
+    c.Timer5 = makeTimer(this, "Timer5", 360000);
+    c.Timer3->start();
+    c.Timer4->start();
+    placePanel();
+}
+
+void MainWindow::setRainGroupVisible(bool visible)
+{
+    c.Image3->setVisible(visible);
+    c.Label19->setVisible(visible);
+    c.Label20->setVisible(visible);
+}
+
+void MainWindow::setWindGroupVisible(bool visible)
+{
+    c.Image4->setVisible(visible);
+    c.Label11->setVisible(visible);
+    c.lvitr->setVisible(visible);
+}
+
+void MainWindow::setAlwaysOnTop(bool on)
+{
+    if (isAlwaysOnTop() == on)
+        return;
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    // Changing the window flags hides a shown window; show it again where it was. This is not a
+    // show by the user, so it asks for no refresh.
+    if (wasVisible) {
+        m_reshowing = true;
+        show();
+        m_reshowing = false;
+    }
+}
+
+bool MainWindow::isAlwaysOnTop() const
+{
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+bool MainWindow::isPanelExpanded() const
+{
+    return m_panelHeight == ExpandedPanelHeight;
+}
+
+void MainWindow::togglePanel()
+{
+    const bool expand = !isPanelExpanded();
+    m_panelHeight = expand ? ExpandedPanelHeight : CollapsedPanelHeight;
+    for (int i = 0; i < 4; ++i)
+        c.rows[i]->setVisible(expand);
+    c.rows[4]->hide(); // station 4 is never offered
+    c.Panel2->setCaption(expand ? kHideStations : kShowStations);
+    resize(width(), expand ? ExpandedClientHeight : CollapsedClientHeight);
+    placePanel();
+}
+
+void MainWindow::placePanel()
+{
+    c.Panel1->setGeometry(0, height() - m_panelHeight, width(), m_panelHeight);
+    c.Panel2->resize(width() - 2, CollapsedPanelHeight);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    placePanel();
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* e)
+{
+    if (e->isAutoRepeat()) {
+        QWidget::keyReleaseEvent(e);
+        return;
+    }
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        if (m_hideAllowed)
+            hide();
+        break;
+    case Qt::Key_W:
+        move(100, 100);
+        emit resetPositionsRequested();
+        break;
+    default:
+        QWidget::keyReleaseEvent(e);
+        return;
+    }
+    e->accept();
+}
+
+void MainWindow::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!e->spontaneous() && !m_reshowing)
+        emit shownAgain();
+}
+
+void MainWindow::closeEvent(QCloseEvent* e)
+{
+    e->accept();
+    emit closeRequested();
+}

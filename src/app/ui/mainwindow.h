@@ -1,0 +1,138 @@
+#pragma once
+// The main window (objectName "TForm1"): the readings block, the status line and its buttons, the
+// links to the other windows and the station panel. A thin view: the refresh, the timers' work and
+// the start-up run elsewhere and write into the controls listed in Controls; the window reports
+// clicks and keys as signals.
+#include <QWidget>
+#include <array>
+
+class Label;
+class HyperButton;
+class LedLamp;
+class PaintBox;
+class Picture;
+class QFrame;
+class QTimer;
+
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+  public:
+    // Client size with the station panel collapsed and expanded; the panel is docked to the bottom
+    // edge and always starts at y = PanelTop.
+    static constexpr int ClientWidth = 232;
+    static constexpr int CollapsedClientHeight = 291;
+    static constexpr int ExpandedClientHeight = 432;
+    static constexpr int PanelTop = 257;
+    static constexpr int CollapsedPanelHeight = 34;
+    static constexpr int ExpandedPanelHeight = 175;
+
+    struct Controls
+    {
+        // Readings block
+        Label* Label1; // temperature
+        Label* Label2;
+        Label* Label3;
+        Label* Label4; // humidity
+        Label* Label5; // pressure
+        Label* Label6;
+        Label* Label7;  // day's maximum
+        Label* Label8;  // day's minimum
+        Label* Label10; // day's average
+        Label* Label11;
+        Label* Label13;
+        Label* Label14;
+        Label* Label16; // absolute humidity
+        Label* Label19; // rain rate
+        Label* Label20; // day's rain
+        Label* Label22;
+        Label* lRB;
+        Label* lpocit;
+        Label* lvitr;
+        Label* lvychodS;
+        Label* lzapadS;
+        PaintBox* PaintBox1; // forecast picture
+        PaintBox* PaintBox2; // temperature trend
+        PaintBox* PaintBox3; // pressure trend
+        Picture* Image2;     // sun
+        Picture* Image3;     // rain
+        Picture* Image4;     // wind
+        // Status line
+        Label* Vykricnik;
+        Label* Label9;
+        Picture* Image1; // communication error
+        Picture* Image5; // new version
+        HyperButton* VrHyperButton1;
+        HyperButton* VrHyperButton2;
+        HyperButton* VrHyperButton3;
+        HyperButton* hbbtnImportExcel2;
+        // Links
+        Label* Label21;
+        Label* Label12;
+        Label* Label15;
+        Label* Label17;
+        Label* labAladin;
+        Label* Label18;
+        // Station panel
+        QFrame* Panel1;
+        Label* Panel2;
+        std::array<Label*, 5> rows;
+        std::array<LedLamp*, 5> lamps;
+        // Timers (intervals set, none started)
+        QTimer* Timer1;
+        QTimer* Timer2;
+        QTimer* Timer3;
+        QTimer* Timer4;
+        QTimer* Timer5;
+    };
+
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    const Controls& controls() const { return c; }
+
+    void setRainGroupVisible(bool visible);
+    void setWindGroupVisible(bool visible);
+    void setAlwaysOnTop(bool on);
+    bool isAlwaysOnTop() const;
+    bool isPanelExpanded() const;
+    // The station panel bar's click: expand or collapse.
+    void togglePanel();
+    // Whether Esc may hide the window (only when a tray icon can bring it back).
+    void setHideAllowed(bool allowed) { m_hideAllowed = allowed; }
+
+  signals:
+    void helpClicked();
+    void graphsClicked();
+    void settingsClicked();
+    void webPageClicked();
+    void newVersionClicked();
+    void forecastClicked();
+    void warningsClicked();
+    void radarClicked();
+    void mapClicked();
+    void aladinClicked();
+    void recordsClicked();
+    void indoorReadingsRequested();
+    void stationRowClicked(int station);
+    // W key: the main window has moved to (100, 100); the other windows follow.
+    void resetPositionsRequested();
+    // Shown after being hidden (or for the first time): the selected station may be refreshed.
+    void shownAgain();
+    // The user closed the window: the application ends.
+    void closeRequested();
+
+  protected:
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    void build();
+    void placePanel();
+    Controls c{};
+    int m_panelHeight = CollapsedPanelHeight;
+    bool m_hideAllowed = true;
+    bool m_reshowing = false;
+};

@@ -1,0 +1,109 @@
+#include "app/ui/settingswindow.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QShowEvent>
+
+#include "app/stations.h"
+#include "app/ui/controls.h"
+#include "app/ui/pictures.h"
+
+QString SettingsWindow::productLine()
+{
+    return QStringLiteral("VETRNIK 3.0");
+}
+
+QString SettingsWindow::authorLine()
+{
+    return QStringLiteral("meteostanice Zdarná Hora a okolí");
+}
+
+QString SettingsWindow::emailLine()
+{
+    return QStringLiteral("e-mail : vetrnik@example.org");
+}
+
+QString SettingsWindow::webLine()
+{
+    return QStringLiteral("www.example.org");
+}
+
+SettingsWindow::SettingsWindow(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("TForm2"));
+    setWindowTitle(QStringLiteral("NASTAVENÍ"));
+    setWindowIcon(Pictures::AppIcon());
+    setFixedSize(ClientWidth, ClientHeight);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, DesignColors::Cream);
+    setPalette(p);
+    setAutoFillBackground(true);
+    setFont(DesignFont(11));
+
+    m_list = new QGroupBox(QStringLiteral("VYBER MĚSTO"), this);
+    m_list->setObjectName(QStringLiteral("RadioGroup1"));
+    m_list->setGeometry(8, 8, 201, 125);
+    m_list->setFont(DesignFont(13));
+    m_list->setCursor(Qt::PointingHandCursor);
+    m_entries = new QButtonGroup(this);
+    m_entries->setExclusive(true);
+    for (int i = 0; i < OfferedStationCount; ++i) {
+        auto* entry = new QRadioButton(Station(i).listEntry, m_list);
+        entry->setObjectName(QStringLiteral("RadioGroup1Entry%1").arg(i));
+        entry->setFont(DesignFont(13));
+        entry->setCursor(Qt::PointingHandCursor);
+        entry->setGeometry(10, 24 + i * 24, 185, 22);
+        m_entries->addButton(entry, i);
+    }
+    m_entries->button(0)->setChecked(true);
+    // Only the user's clicks count as a choice; marking an entry from code does not.
+    connect(m_entries, &QButtonGroup::idClicked, this, &SettingsWindow::stationChosen);
+
+    m_onTop = new QCheckBox(QStringLiteral("Vždy navrchu"), this);
+    m_onTop->setObjectName(QStringLiteral("CheckBox1"));
+    m_onTop->setFont(DesignFont(13));
+    m_onTop->setCursor(Qt::PointingHandCursor);
+    m_onTop->move(8, 155);
+    m_onTop->adjustSize();
+    connect(m_onTop, &QCheckBox::clicked, this, &SettingsWindow::alwaysOnTopToggled);
+
+    MakeRule(this, "Bevel1", 4, 194, ClientWidth - 8);
+    auto* product = new Label(this, "Label1", 55, 200, productLine(), 13, true);
+    product->setTextColor(DesignColors::Black);
+    auto* author = new Label(this, "Label2", 0, 220, authorLine(), 13);
+    author->move((ClientWidth - author->width()) / 2, 220);
+    auto* email = new Label(this, "Label3", 25, 240, emailLine(), 13);
+    email->setTextColor(DesignColors::Blue);
+    auto* web = new Label(this, "Label4", 60, 260, webLine(), 13);
+    web->setTextColor(DesignColors::Blue);
+    MakeRule(this, "Bevel2", 4, 282, ClientWidth - 8);
+}
+
+void SettingsWindow::showState(int selectedStation, bool alwaysOnTop)
+{
+    if (selectedStation >= 0) {
+        const int entry = qMin(selectedStation, OfferedStationCount - 1);
+        m_entries->button(entry)->setChecked(true);
+    }
+    m_onTop->setChecked(alwaysOnTop);
+}
+
+int SettingsWindow::markedEntry() const
+{
+    return m_entries->checkedId();
+}
+
+bool SettingsWindow::alwaysOnTopTicked() const
+{
+    return m_onTop->isChecked();
+}
+
+void SettingsWindow::showEvent(QShowEvent* e)
+{
+    if (!e->spontaneous())
+        emit aboutToShow();
+    QWidget::showEvent(e);
+}

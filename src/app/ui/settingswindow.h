@@ -1,0 +1,46 @@
+#pragma once
+// The settings window (objectName "TForm2"): the station list, the always-on-top box and the about
+// lines. It shows the shell's state when it is shown and reports the user's choices as signals.
+#include <QWidget>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QRadioButton;
+
+class SettingsWindow : public QWidget
+{
+    Q_OBJECT
+  public:
+    static constexpr int ClientWidth = 215;
+    static constexpr int ClientHeight = 313;
+    // The about lines (product line fixed; contact lines are ours to choose).
+    static QString productLine();
+    static QString authorLine();
+    static QString emailLine();
+    static QString webLine();
+
+    explicit SettingsWindow(QWidget* parent = nullptr);
+
+    // Marks the list entry of station (an index beyond the last entry marks the last one; a
+    // negative one marks none) and sets the box, without reporting them as user choices.
+    void showState(int selectedStation, bool alwaysOnTop);
+    int markedEntry() const;
+    bool alwaysOnTopTicked() const;
+
+  signals:
+    // Emitted just before the window is shown, so that the owner can call showState().
+    void aboutToShow();
+    // The user marked a list entry.
+    void stationChosen(int station);
+    // The user clicked the check box.
+    void alwaysOnTopToggled(bool on);
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+
+  private:
+    QGroupBox* m_list;
+    QButtonGroup* m_entries;
+    QCheckBox* m_onTop;
+};

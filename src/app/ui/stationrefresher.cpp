@@ -1,0 +1,164 @@
+#include "app/ui/stationrefresher.h"
+
+#include "app/clock.h"
+#include "app/rules.h"
+#include "app/stations.h"
+#include "app/ui/controls.h"
+#include "app/ui/feedqueue.h"
+#include "app/ui/mainwindow.h"
+#include "forecast/sun.h"
+#include "forecast/zambretti.h"
+#include "observations/derived.h"
+#include "observations/format.h"
+
+namespace {
+const QColor kRowCurrent(255, 230, 127);
+const QColor kRowStale(255, 198, 198);
+
+QColor temperatureColor(double t)
+{
+    return t >= 0 ? DesignColors::Red : DesignColors::Blue;
+}
+} // namespace
+
+StationRefresher::StationRefresher(MainWindow& window, FeedQueue& queue, QObject* parent)
+    : QObject(parent), m_window(window), m_queue(queue)
+{
+}
+
+void StationRefresher::resetTrend(const QString& timeOfDayText)
+{
+    m_trend = TemperatureTrendState{};
+    m_trend.lastTrendTime = timeOfDayText;
+    m_trend.previousTemperature = -150.0;
+    m_trendEvaluated = false;
+}
+
+void StationRefresher::RefreshStation(int station, std::function<void(bool ok)> done)
+{
+    if (!IsValidStation(station)) {
+        if (done)
+            done(false);
+        return;
+    }
+    m_queue.request(
+        station, [this, station](const QString& path) { return apply(station, path); },
+        [this, done = std::move(done)](bool ok) {
+            m_window.controls().Image1->setVisible(!ok);
+            if (done)
+                done(ok);
+        });
+}
+
+bool StationRefresher::apply(int k, const QString& localPath)
+{
+    const MainWindow::Controls& c = m_window.controls();
+    const std::optional<QString> line = ReadFeedFile(localPath);
+    if (!line)
+        return false;
+    const FeedParseResult parsed = ParseFeedLine(*line, k);
+    if (parsed.status == FeedParseStatus::BadTime)
+        return false;
+    const FeedReading& r = parsed.reading;
+
+    // Staleness is judged on the time alone, before the values are converted.
+    if (IsStale(Clock::timeOfDayFraction(), r.timeOfDay)) {
+        c.Vykricnik->show();
+        m_slots[k] = StaleMessage(k, r.date, r.time);
+        SetHint(c.Vykricnik, m_joined);
+    }
+    if (parsed.status != FeedParseStatus::Ok)
+        return false;
+
+    // The station's row in the station panel.
+    Label* row = c.rows[k];
+    if (!m_slots[k].isEmpty()) {
+        row->setBackground(kRowStale);
+        c.lamps[k]->setOn(true);
+        SetHint(row, m_slots[k]);
+    } else {
+        row->setBackground(kRowCurrent);
+        c.lamps[k]->setOn(false);
+    }
+    row->setTextColor(temperatureColor(r.temperature.value));
+    row->setCaption(StationRowText(k, r.temperature.value));
+
+    if (k == 0)
+        m_station0 = r;
+    if (k == m_selected)
+        showReadings(k, r);
+    return true;
+}
+
+void StationRefresher::showReadings(int k, const FeedReading& r)
+{
+    const MainWindow::Controls& c = m_window.controls();
+    const int day = m_today.day();
+    const int month = m_today.month();
+
+    c.Label16->setCaption(FormatFixed(AbsoluteHumidity(r.temperature.value, r.humidity.value), 5, 1) +
+                          QStringLiteral(" g/m3"));
+    c.lvychodS->setCaption(SunriseSunset(k, day, month, true, m_summerTimeOffset));
+    c.lzapadS->setCaption(SunriseSunset(k, day, month, false, m_summerTimeOffset));
+    c.Label9->setCaption(r.time);
+    c.Label1->setTextColor(temperatureColor(r.temperature.value));
+    if (k == 0) {
+        c.Label19->setCaption(FormatFixed(r.rainRate.value, 4, 1));
+        c.Label20->setCaption(FormatFixed(r.rainToday.value, 4, 1));
+        SetHint(c.Image3,
+                QStringLiteral("srážky ") + FormatFixed(r.rainToday.value, 5, 1) + QStringLiteral(" mm/den"));
+        c.lvitr->setCaption(FormatFixed(r.windSpeed.value, 4, 1));
+        SetHint(c.Image4, QStringLiteral("Náraz větru: ") + FormatFixed(r.maxGust.value, 4, 1) +
+                              QStringLiteral(" km/h"));
+        c.lpocit->setCaption(FormatFixed(r.apparentTemperature.value, 5, 1));
+    }
+    c.Label1->setCaption(FormatFixed(r.temperature.value, 5, 1));
+    c.Label8->setCaption(FormatFixed(r.minTemperature.value, 5, 1));
+    SetHint(c.Label8, QStringLiteral("minimální teplota v\n") + r.minTemperatureTime);
+    c.Label7->setCaption(FormatFixed(r.maxTemperature.value, 5, 1));
+    SetHint(c.Label7, QStringLiteral("maximální teplota v\n") + r.maxTemperatureTime);
+    c.Label4->setCaption(FormatFixed(r.humidity.value, 5, 1));
+    c.Label5->setCaption(FormatFixed(r.pressure.value, 5, 1));
+    c.Label10->setCaption(FormatFixed(r.averageTemperature.value, 5, 1));
+    SetHint(c.Label9, QStringLiteral("Poslední aktualizace:\n") + r.date + QLatin1Char(' ') + r.time);
+    c.lRB->setCaption(FormatFixed(r.dewPoint.value, 5, 1));
+    if (k == 0 && RecordBroken(m_records, r.minTemperature.value, r.maxTemperature.value))
+        c.Label18->setTextColor(DesignColors::Red); // stays red until exit
+
+    const ZambrettiResult forecast =
+        ZambrettiForecast(static_cast<quint8>(month), r.pressure.value, r.pressureTrend.value);
+    SetHint(c.PaintBox1, QStringLiteral("Krátkodobá předpověď:\n") + forecast.text);
+    c.PaintBox1->showPicture(ForecastPictureIndex(forecast.index));
+
+    // Temperature trend: nothing is drawn until the first evaluation.
+    if (UpdateTemperatureTrend(m_trend, r.time, r.timeOfDay, r.temperature.value))
+        m_trendEvaluated = true;
+    c.PaintBox2->showPicture(m_trendEvaluated ? m_trend.trendCode : -1);
+
+    c.PaintBox3->showPicture(PressureTrendPicture(r.pressureTrend.value));
+    SetHint(c.PaintBox3, PressureTrendHint(r.pressureTrend));
+}
+
+void StationRefresher::clearStaleness()
+{
+    for (QString& s : m_slots)
+        s.clear();
+    m_joined.clear();
+}
+
+void StationRefresher::joinStaleness()
+{
+    for (const QString& s : m_slots) {
+        if (!s.isEmpty())
+            m_joined += QLatin1Char('\n') + s;
+    }
+    SetHint(m_window.controls().Vykricnik, m_joined);
+}
+
+bool StationRefresher::testLastUpdateLabel()
+{
+    Label* label9 = m_window.controls().Label9;
+    const bool red = IsStaleTimeText(label9->text(), Clock::timeOfDayFraction());
+    label9->setTextColor(red ? DesignColors::Red : DesignColors::Black);
+    return red;
+}

@@ -1,0 +1,107 @@
+#include "app/ui/vetrnikapp.h"
+
+#include <QTimer>
+
+#include "app/settings.h"
+#include "app/ui/appshell.h"
+#include "app/ui/controls.h"
+#include "app/ui/loadingwindow.h"
+#include "app/ui/mainwindow.h"
+#include "app/ui/settingswindow.h"
+#include "app/ui/stationrefresher.h"
+#include "net/webaccess.h"
+#include "views/ui/viewsmodule.h"
+#include "warnings/ui/warningsmodule.h"
+
+VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
+    : QObject(parent), m_settings(std::make_unique<Settings>(settingsPath)),
+      m_web(std::make_unique<WebAccess>())
+{
+    const QString extraCertificates = m_settings->extraCertificatesFile();
+    if (!extraCertificates.isEmpty())
+        m_web->addTrustedCertificates(extraCertificates);
+
+    // Window creation order: loading window, main window, settings window, then the modules' windows.
+    m_loading = new LoadingWindow;
+    m_main = std::make_unique<MainWindow>();
+    m_settingsWindow = std::make_unique<SettingsWindow>();
+    m_shell = std::make_unique<AppShell>(*m_main, *m_loading, *m_settingsWindow, *m_settings, *m_web);
+
+    const MainWindow::Controls& c = m_main->controls();
+    ViewsModule::Hooks hooks;
+    hooks.selectedStation = [this] { return m_shell->selectedStation(); };
+    hooks.summerTimeOffset = [this] { return m_shell->summerTimeOffset(); };
+    m_views = std::make_unique<ViewsModule>(*m_web, *m_settings, hooks, c.Timer2, c.Timer3, c.Timer5);
+    m_warnings = std::make_unique<WarningsModule>(*m_web, *m_settings);
+
+    MainWindow* main = m_main.get();
+    ViewsModule* views = m_views.get();
+    WarningsModule* warnings = m_warnings.get();
+    connect(main, &MainWindow::helpClicked, views, &ViewsModule::toggleHelp);
+    connect(main, &MainWindow::graphsClicked, views, &ViewsModule::toggleGraphs);
+    connect(main, &MainWindow::forecastClicked, views, &ViewsModule::toggleForecast);
+    connect(main, &MainWindow::radarClicked, views, &ViewsModule::toggleRadar);
+    connect(main, &MainWindow::mapClicked, views, &ViewsModule::toggleMap);
+    connect(main, &MainWindow::aladinClicked, views, &ViewsModule::toggleAladin);
+    connect(main, &MainWindow::warningsClicked, warnings, &WarningsModule::labelClicked);
+    connect(main, &MainWindow::resetPositionsRequested, this, [views, warnings] {
+        views->moveToResetPositions();
+        warnings->moveToResetPosition();
+    });
+    connect(main, &MainWindow::closeRequested, this, [this] {
+        shutdown();
+        emit finished();
+    });
+    connect(m_shell.get(), &AppShell::stationSwitched, views, [views](int) { views->stationSwitched(); });
+    connect(m_shell.get(), &AppShell::started, warnings, &WarningsModule::start);
+    connect(c.Timer4, &QTimer::timeout, warnings, &WarningsModule::timerTick);
+    auto showCommunicationError = [main] { main->controls().Image1->show(); };
+    connect(views, &ViewsModule::communicationError, main, showCommunicationError);
+    connect(warnings, &WarningsModule::communicationError, main, showCommunicationError);
+    connect(warnings, &WarningsModule::alertChanged, main, [main](bool alert) {
+        main->controls().Label12->setTextColor(alert ? DesignColors::Red : DesignColors::Grey);
+    });
+}
+
+VetrnikApp::~VetrnikApp()
+{
+    shutdown();
+    // Modules first: their windows may refer to the settings and the network.
+    m_warnings.reset();
+    m_views.reset();
+    m_shell.reset();
+    m_settingsWindow.reset();
+    m_main.reset();
+    delete m_loading.data();
+}
+
+void VetrnikApp::start()
+{
+    m_shell->start();
+}
+
+void VetrnikApp::shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_shell->removeTrayIcon();
+    m_shell->saveWindowPosition();
+    m_views->saveOnExit();
+    m_warnings->saveOnExit();
+    m_shell->saveStationSettings();
+}
+
+void VetrnikApp::showMainWindow()
+{
+    if (!m_shell->isStarted())
+        return;
+    m_main->show();
+    m_main->raise();
+    m_main->activateWindow();
+}
+
+LoadingWindow* VetrnikApp::loadingWindow() const
+{
+    return m_loading.data();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The whole widget: creates the windows in their order (loading window, main window, settings
+// window, then the picture and warnings windows of their modules), wires them together, runs the
+// start-up and, when the main window is closed, the exit steps in their order.
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class AppShell;
+class LoadingWindow;
+class MainWindow;
+class Settings;
+class SettingsWindow;
+class ViewsModule;
+class WarningsModule;
+class WebAccess;
+
+class VetrnikApp : public QObject
+{
+    Q_OBJECT
+  public:
+    explicit VetrnikApp(const QString& settingsPath, QObject* parent = nullptr);
+    ~VetrnikApp() override;
+
+    void start();
+    // The exit steps: tray icon removed, main window position, the picture windows' and the
+    // warnings window's positions, the station and always-on-top settings. Runs once.
+    void shutdown();
+
+    MainWindow* mainWindow() const { return m_main.get(); }
+    SettingsWindow* settingsWindow() const { return m_settingsWindow.get(); }
+    LoadingWindow* loadingWindow() const; // null once the start-up has closed it
+    AppShell* shell() const { return m_shell.get(); }
+    ViewsModule* views() const { return m_views.get(); }
+    WarningsModule* warnings() const { return m_warnings.get(); }
+    Settings* settings() const { return m_settings.get(); }
+    WebAccess* web() const { return m_web.get(); }
+
+    // Second start of the widget: bring the main window to the front.
+    void showMainWindow();
+
+  signals:
+    // The main window was closed and the exit steps have run: the application should end.
+    void finished();
+
+  private:
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<WebAccess> m_web;
+    QPointer<LoadingWindow> m_loading;
+    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<SettingsWindow> m_settingsWindow;
+    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<ViewsModule> m_views;
+    std::unique_ptr<WarningsModule> m_warnings;
+    bool m_shutDown = false;
+};

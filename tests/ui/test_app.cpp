@@ -1,0 +1,571 @@
+// The widget shell against the stand-in: start-up order, the readings block, staleness, the
+// communication-error image, station switches, the tray tip, the version check and the boxes.
+#include <QColor>
+#include <QFile>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "app/rules.h"
+#include "app/stations.h"
+#include "app/ui/controls.h"
+#include "app/ui/feedqueue.h"
+#include "app/ui/stationrefresher.h"
+#include "forecast/sun.h"
+#include "observations/derived.h"
+#include "observations/format.h"
+#include "observations/records.h"
+#include "observations/trend.h"
+#include "test_app_support.h"
+
+namespace {
+const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
+}
+
+class TestApp : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void init() { Clock::setFixed(kNoon); }
+    void cleanup() { Clock::reset(); }
+
+    void startupRequestOrder_data();
+    void startupRequestOrder();
+    void firstStartDefaults();
+    void minuteRefreshOrder();
+    void feedRequestsMerge();
+    void readingsOfSelectedStation_data();
+    void readingsOfSelectedStation();
+    void staleStationLightsItsLamp_data();
+    void staleStationLightsItsLamp();
+    void communicationErrorImage_data();
+    void communicationErrorImage();
+    void stationSwitch_data();
+    void stationSwitch();
+    void failedSwitchKeepsOldReadings();
+    void trayTip_data();
+    void trayTip();
+    void versionCheck_data();
+    void versionCheck();
+    void indoorBox_data();
+    void indoorBox();
+    void recordsBox();
+    void settingsWindowMarksStation_data();
+    void settingsWindowMarksStation();
+    void settingsWrittenAtExit();
+    void webPageButton_data();
+    void webPageButton();
+};
+
+void TestApp::startupRequestOrder_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("selectedFeed");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("station 0") << 0 << "/realtime.txt"
+                               << "Vetrnik-Z.Hora 468 m n.m.";
+    QTest::newRow("station 1") << 1 << "/realtov.txt"
+                               << "Vetrnik-O.Ves 534 m n.m.";
+    QTest::newRow("station 2") << 2 << "/realtd.txt"
+                               << "Vetrnik-Dubina 514 m n.m.";
+    QTest::newRow("station 3") << 3 << "/realtr.txt"
+                               << "Vetrnik-Radoměř 539 m n.m.";
+    // Station 4 is not offered: a stored 4 starts like a fresh installation.
+    QTest::newRow("stored 4") << 4 << "/realtime.txt"
+                              << "Vetrnik-Z.Hora 468 m n.m.";
+    QTest::newRow("stored -1") << -1 << "/realtime.txt"
+                               << "Vetrnik-Z.Hora 468 m n.m.";
+}
+
+void TestApp::startupRequestOrder()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, selectedFeed);
+    QFETCH(QString, title);
+    ShellRig rig([stored](Settings& s) { s.setSelectedStation(stored); });
+    QVERIFY(rig.start());
+    const QStringList expected = {QStringLiteral("/verze/Vetrnik.txt"),
+                                  QStringLiteral("/meteo/ZH/rekordy.txt"),
+                                  QStringLiteral("/download/Letnicas.txt"),
+                                  QStringLiteral("/realtime.txt"),
+                                  QStringLiteral("/realtd.txt"),
+                                  QStringLiteral("/realtov.txt"),
+                                  QStringLiteral("/realtr.txt"),
+                                  selectedFeed};
+    QCOMPARE(rig.server.requestLog(), expected);
+    QCOMPARE(rig.main->windowTitle(), title);
+    const bool station0 = selectedFeed == QLatin1String("/realtime.txt");
+    QCOMPARE(rig.c().Label19->isVisibleTo(rig.main.get()), station0);
+    QCOMPARE(rig.c().lvitr->isVisibleTo(rig.main.get()), station0);
+    QVERIFY(rig.main->isVisible());
+    QVERIFY(rig.loading.isNull() || !rig.loading->isVisible());
+    QVERIFY(rig.c().Timer1->isActive());
+    // No download is left behind in the data folder.
+    for (const QString& name : {QStringLiteral("realtime.txt"), QStringLiteral("rekordy.txt"),
+                                QStringLiteral("lcas.txt"), QStringLiteral("Vetrnik.txt")})
+        QVERIFY2(!QFile::exists(rig.scratch.file(name)), qPrintable(name));
+}
+
+void TestApp::firstStartDefaults()
+{
+    ShellRig rig;
+    QVERIFY(rig.start());
+    QCOMPARE(rig.shell->selectedStation(), 0);
+    QVERIFY(!rig.main->isAlwaysOnTop());
+    QCOMPARE(rig.main->pos(), QPoint(0, 0));
+    QVERIFY(!rig.main->isPanelExpanded());
+    QCOMPARE(rig.main->height(), MainWindow::CollapsedClientHeight);
+    QCOMPARE(rig.c().Panel1->height(), MainWindow::CollapsedPanelHeight);
+    QVERIFY(rig.c().Timer3->isActive());
+    QVERIFY(rig.c().Timer4->isActive());
+    QVERIFY(!rig.c().Timer2->isActive());
+    QVERIFY(!rig.c().Timer5->isActive());
+}
+
+void TestApp::minuteRefreshOrder()
+{
+    ShellRig rig([](Settings& s) { s.setSelectedStation(3); });
+    QVERIFY(rig.start());
+    rig.server.clearLog();
+    // Timer1's tick runs the minute refresh.
+    QSignalSpy done(rig.shell.get(), &AppShell::minuteRefreshDone);
+    QVERIFY(QMetaObject::invokeMethod(rig.c().Timer1, "timeout"));
+    QVERIFY(done.wait(30000) || done.count() == 1);
+    const QStringList expected = {QStringLiteral("/realtime.txt"), QStringLiteral("/realtd.txt"),
+                                  QStringLiteral("/realtov.txt"), QStringLiteral("/realtr.txt")};
+    QCOMPARE(rig.server.requestLog(), expected);
+}
+
+void TestApp::feedRequestsMerge()
+{
+    ShellRig rig;
+    QVERIFY(rig.start());
+    rig.server.clearLog();
+    QSignalSpy done(rig.shell.get(), &AppShell::minuteRefreshDone);
+    rig.shell->minuteRefresh();
+    // A second tick while the first runs is dropped; a refresh of a station that is still waiting
+    // joins its download.
+    rig.shell->minuteRefresh();
+    bool joinedDone = false;
+    rig.shell->refresher().RefreshStation(1, [&](bool ok) { joinedDone = ok; });
+    QVERIFY(done.wait(30000) || done.count() == 1);
+    QTRY_VERIFY(!rig.shell->feedQueue().isBusy());
+    QVERIFY(joinedDone);
+    QCOMPARE(rig.server.requestLog().size(), 4);
+    QCOMPARE(rig.server.requestLog().count(QStringLiteral("/realtov.txt")), 1);
+}
+
+void TestApp::readingsOfSelectedStation_data()
+{
+    QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<int>("station");
+    QTest::addColumn<QString>("servedTemperature");
+    QTest::addColumn<QColor>("shownColor");
+    const QDateTime january(QDate(2026, 1, 20), QTime(6, 30, 0));
+    const QColor red(255, 0, 0), blue(0, 0, 255);
+    QTest::newRow("station 0, above zero") << kNoon << 0 << "0,7" << red;
+    QTest::newRow("station 0, below zero") << january << 0 << "-5,1" << blue;
+    QTest::newRow("station 1, exactly zero") << kNoon << 1 << "0,0" << red;
+    QTest::newRow("station 3, below zero") << january << 3 << "-6,1" << blue;
+}
+
+void TestApp::readingsOfSelectedStation()
+{
+    QFETCH(QDateTime, moment);
+    QFETCH(int, station);
+    QFETCH(QString, servedTemperature);
+    QFETCH(QColor, shownColor);
+    Clock::setFixed(moment);
+    ShellRig rig([station](Settings& s) { s.setSelectedStation(station); });
+    QVERIFY(rig.start());
+    const FeedReading r = ServedReading(station, moment);
+    const MainWindow::Controls& c = rig.c();
+    // The stand-in's weather at these moments covers both colours and the 0.0 boundary.
+    QCOMPARE(r.temperature.text, servedTemperature);
+    const QColor tempColor = r.temperature.value >= 0 ? QColor(255, 0, 0) : QColor(0, 0, 255);
+    QCOMPARE(tempColor, shownColor);
+
+    QCOMPARE(c.Label1->text(), FormatFixed(r.temperature.value, 5, 1));
+    QCOMPARE(c.Label1->textColor(), tempColor);
+    QCOMPARE(c.Label4->text(), FormatFixed(r.humidity.value, 5, 1));
+    QCOMPARE(c.Label5->text(), FormatFixed(r.pressure.value, 5, 1));
+    QCOMPARE(c.Label7->text(), FormatFixed(r.maxTemperature.value, 5, 1));
+    QCOMPARE(c.Label7->toolTip(), QStringLiteral("maximální teplota v\n") + r.maxTemperatureTime);
+    QCOMPARE(c.Label8->text(), FormatFixed(r.minTemperature.value, 5, 1));
+    QCOMPARE(c.Label8->toolTip(), QStringLiteral("minimální teplota v\n") + r.minTemperatureTime);
+    QCOMPARE(c.Label10->text(), FormatFixed(r.averageTemperature.value, 5, 1));
+    QCOMPARE(c.lRB->text(), FormatFixed(r.dewPoint.value, 5, 1));
+    QCOMPARE(c.Label16->text(), FormatFixed(AbsoluteHumidity(r.temperature.value, r.humidity.value), 5, 1) +
+                                    QStringLiteral(" g/m3"));
+    QCOMPARE(c.Label9->text(), r.time);
+    QCOMPARE(c.Label9->toolTip(),
+             QStringLiteral("Poslední aktualizace:\n") + r.date + QLatin1Char(' ') + r.time);
+    const int offset = rig.shell->summerTimeOffset();
+    QCOMPARE(c.lvychodS->text(),
+             SunriseSunset(station, moment.date().day(), moment.date().month(), true, offset));
+    QCOMPARE(c.lzapadS->text(),
+             SunriseSunset(station, moment.date().day(), moment.date().month(), false, offset));
+    QVERIFY(!c.lvychodS->text().isEmpty());
+    QCOMPARE(c.PaintBox3->toolTip(), r.pressureTrend.text + QStringLiteral(" hPa/3h"));
+    QCOMPARE(c.PaintBox3->pictureIndex(), PressureTrendPicture(r.pressureTrend.value));
+    QVERIFY(c.PaintBox1->toolTip().startsWith(QStringLiteral("Krátkodobá předpověď:\n")));
+    QVERIFY(c.PaintBox1->pictureIndex() >= 0);
+    // The start-up's readings are too close in time for a trend: no arrow yet.
+    QCOMPARE(c.PaintBox2->pictureIndex(), -1);
+
+    // The station's row.
+    QCOMPARE(c.rows[station]->text(), StationRowText(station, r.temperature.value));
+    QCOMPARE(c.rows[station]->textColor(), tempColor);
+    QCOMPARE(c.rows[station]->background(), QColor(255, 230, 127));
+    QVERIFY(!c.lamps[station]->isOn());
+
+    if (station == 0) {
+        QCOMPARE(c.Label19->text(), FormatFixed(r.rainRate.value, 4, 1));
+        QCOMPARE(c.Label20->text(), FormatFixed(r.rainToday.value, 4, 1));
+        QCOMPARE(c.lvitr->text(), FormatFixed(r.windSpeed.value, 4, 1));
+        QCOMPARE(c.lpocit->text(), FormatFixed(r.apparentTemperature.value, 5, 1));
+        QCOMPARE(c.Image3->toolTip(), QStringLiteral("srážky ") + FormatFixed(r.rainToday.value, 5, 1) +
+                                          QStringLiteral(" mm/den"));
+        QCOMPARE(c.Image4->toolTip(), QStringLiteral("Náraz větru: ") + FormatFixed(r.maxGust.value, 4, 1) +
+                                          QStringLiteral(" km/h"));
+    } else {
+        // A basic station leaves the rain, wind and feels-like controls as they were.
+        QCOMPARE(c.Label19->text(), QStringLiteral("--,-"));
+        QCOMPARE(c.Label20->text(), QStringLiteral("--,-"));
+        QCOMPARE(c.lvitr->text(), QStringLiteral("--,-"));
+        QCOMPARE(c.lpocit->text(), QStringLiteral("--,-"));
+        QCOMPARE(c.Image4->toolTip(), QStringLiteral("vítr (km/h)"));
+    }
+}
+
+void TestApp::staleStationLightsItsLamp_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("stale");
+    QTest::newRow("selected station stale") << 0 << 0;
+    QTest::newRow("other station stale") << 0 << 2;
+    QTest::newRow("basic selected, station 3 stale") << 1 << 3;
+}
+
+void TestApp::staleStationLightsItsLamp()
+{
+    QFETCH(int, selected);
+    QFETCH(int, stale);
+    ShellRig rig([selected](Settings& s) { s.setSelectedStation(selected); });
+    rig.server.setStationStale(stale, true);
+    QVERIFY(rig.start());
+    const MainWindow::Controls& c = rig.c();
+    const FeedReading old = ServedReading(stale, kNoon.addSecs(-2 * 3600));
+    const QString message = StaleMessage(stale, old.date, old.time);
+    QVERIFY(message.startsWith(Station(stale).name + QStringLiteral(": neaktuální data - ")));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(c.lamps[i]->isOn(), i == stale);
+    QVERIFY(!c.lamps[4]->isOn());
+    QCOMPARE(c.rows[stale]->background(), QColor(255, 198, 198));
+    QCOMPARE(c.rows[stale]->toolTip(), message);
+    QVERIFY(!c.Vykricnik->isHidden());
+    QCOMPARE(c.Vykricnik->toolTip(), QStringLiteral("\n") + message);
+    QCOMPARE(rig.shell->refresher().joinedStaleness(), QStringLiteral("\n") + message);
+
+    // The minute refresh empties the slots first and joins them again: the same single message.
+    QVERIFY(rig.minuteRefresh());
+    QCOMPARE(c.Vykricnik->toolTip(), QStringLiteral("\n") + message);
+    // The last-update label is red exactly when the selected station is the stale one.
+    QCOMPARE(c.Label9->textColor() == QColor(255, 0, 0), selected == stale);
+
+    // Fresh again: the next minute clears the mark and the lamp.
+    rig.server.setStationStale(stale, false);
+    QVERIFY(rig.minuteRefresh());
+    QVERIFY(c.Vykricnik->isHidden());
+    QVERIFY(!c.lamps[stale]->isOn());
+    QCOMPARE(c.rows[stale]->background(), QColor(255, 230, 127));
+    QCOMPARE(c.Label9->textColor(), QColor(0, 0, 0));
+}
+
+void TestApp::communicationErrorImage_data()
+{
+    QTest::addColumn<QString>("failingPath");
+    QTest::addColumn<bool>("shownAfterMinute");
+    QTest::newRow("nothing fails") << QString() << false;
+    QTest::newRow("selected station fails") << "/realtime.txt" << false; // station 3 runs last and succeeds
+    QTest::newRow("last station fails") << "/realtr.txt" << true;
+}
+
+void TestApp::communicationErrorImage()
+{
+    QFETCH(QString, failingPath);
+    QFETCH(bool, shownAfterMinute);
+    ShellRig rig;
+    QVERIFY(rig.start());
+    QVERIFY(rig.c().Image1->isHidden());
+    if (!failingPath.isEmpty()) {
+        StandinFault fault;
+        fault.kind = StandinFault::Kind::Status;
+        fault.status = 500;
+        rig.server.setFault(failingPath, fault);
+    }
+    QVERIFY(rig.minuteRefresh());
+    QCOMPARE(!rig.c().Image1->isHidden(), shownAfterMinute);
+
+    // A failed refresh of the selected station shows the image; the next good one hides it.
+    StandinFault garbage;
+    garbage.kind = StandinFault::Kind::Garbage;
+    rig.server.setFault(QStringLiteral("/realtime.txt"), garbage);
+    const QString before = rig.c().Label1->text();
+    bool ok = true;
+    rig.shell->refresher().RefreshStation(0, [&](bool result) { ok = result; });
+    QTRY_VERIFY(!rig.shell->feedQueue().isBusy());
+    QVERIFY(!ok);
+    QVERIFY(!rig.c().Image1->isHidden());
+    QCOMPARE(rig.c().Label1->text(), before);
+    rig.server.clearFaults();
+    rig.shell->refresher().RefreshStation(0, [&](bool result) { ok = result; });
+    QTRY_VERIFY(!rig.shell->feedQueue().isBusy());
+    QVERIFY(ok);
+    QVERIFY(rig.c().Image1->isHidden());
+}
+
+void TestApp::stationSwitch_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("0 to 2") << 0 << 2;
+    QTest::newRow("2 to 0") << 2 << 0;
+    QTest::newRow("1 to 3") << 1 << 3;
+}
+
+void TestApp::stationSwitch()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    ShellRig rig([from](Settings& s) { s.setSelectedStation(from); });
+    QVERIFY(rig.start());
+    rig.server.clearLog();
+    const MainWindow::Controls& c = rig.c();
+    QSignalSpy switched(rig.shell.get(), &AppShell::stationSwitched);
+    rig.shell->SwitchStation(to);
+    // At once: the average emptied, the title and the groups of the new station.
+    QCOMPARE(c.Label10->text(), QString());
+    QCOMPARE(rig.main->windowTitle(), Station(to).title);
+    QCOMPARE(c.Label20->isVisibleTo(rig.main.get()), to == 0);
+    QCOMPARE(c.Image4->isVisibleTo(rig.main.get()), to == 0);
+    QCOMPARE(rig.shell->trayIcon()->toolTip().left(Station(to).title.size()), Station(to).title);
+    QVERIFY(switched.wait(30000) || switched.count() == 1);
+    QCOMPARE(switched.first().first().toInt(), to);
+    QCOMPARE(rig.server.requestLog(), QStringList{kFeedPaths.at(to == 0   ? 0
+                                                                : to == 1 ? 1
+                                                                : to == 2 ? 2
+                                                                          : 3)});
+    const FeedReading r = ServedReading(to, kNoon);
+    QCOMPARE(c.Label10->text(), FormatFixed(r.averageTemperature.value, 5, 1));
+    QCOMPARE(c.Label1->text(), FormatFixed(r.temperature.value, 5, 1));
+    QCOMPARE(rig.shell->trayIcon()->toolTip(), TrayTipText(Station(to).title, c.Label1->text(), false));
+}
+
+void TestApp::failedSwitchKeepsOldReadings()
+{
+    ShellRig rig;
+    QVERIFY(rig.start());
+    const QString temperature = rig.c().Label1->text();
+    StandinFault drop;
+    drop.kind = StandinFault::Kind::Drop;
+    rig.server.setFault(QStringLiteral("/realtd.txt"), drop);
+    QVERIFY(rig.switchStation(2));
+    QCOMPARE(rig.main->windowTitle(), Station(2).title);
+    QCOMPARE(rig.shell->selectedStation(), 2);
+    QCOMPARE(rig.c().Label10->text(), QString());
+    QCOMPARE(rig.c().Label1->text(), temperature);
+    QVERIFY(!rig.c().Image1->isHidden());
+}
+
+void TestApp::trayTip_data()
+{
+    QTest::addColumn<bool>("stale");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("current data") << false << " °C";
+    QTest::newRow("stale data") << true << " °C !!!";
+}
+
+void TestApp::trayTip()
+{
+    QFETCH(bool, stale);
+    QFETCH(QString, ending);
+    ShellRig rig;
+    QVERIFY(rig.start());
+    const QString temperature = rig.c().Label1->text();
+    QCOMPARE(rig.shell->trayIcon()->toolTip(),
+             Station(0).title + QStringLiteral(" - ") + temperature + " °C");
+    rig.server.setStationStale(0, stale);
+    QVERIFY(rig.minuteRefresh());
+    QCOMPARE(rig.shell->trayIcon()->toolTip(),
+             Station(0).title + QStringLiteral(" - ") + rig.c().Label1->text() + ending);
+}
+
+void TestApp::versionCheck_data()
+{
+    QTest::addColumn<QString>("announced");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("newer 3,01") << "3,01" << true;
+    QTest::newRow("newer 4,00") << "4,00" << true;
+    QTest::newRow("equal 3,00") << "3,00" << false;
+    QTest::newRow("older 2,99") << "2,99" << false;
+    QTest::newRow("empty line") << "" << false;
+}
+
+void TestApp::versionCheck()
+{
+    QFETCH(QString, announced);
+    QFETCH(bool, shown);
+    QCOMPARE(OwnVersionText(), QStringLiteral("3,00"));
+    ShellRig rig;
+    rig.server.setVersionText(announced);
+    QVERIFY(rig.start());
+    QCOMPARE(!rig.c().Image5->isHidden(), shown);
+    if (shown) {
+        QCOMPARE(rig.c().Image5->toolTip().section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("Vetrnik v.") + announced);
+        QTest::mouseClick(rig.c().Image5, Qt::LeftButton);
+        QCOMPARE(rig.opened.size(), 1);
+        QCOMPARE(rig.opened.first().path(), QStringLiteral("/apky.htm"));
+    }
+    QVERIFY(!QFile::exists(rig.scratch.file(QStringLiteral("Vetrnik.txt"))));
+}
+
+void TestApp::indoorBox_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("ctrl + left") << Qt::KeyboardModifiers(Qt::ControlModifier) << Qt::LeftButton << true;
+    QTest::newRow("left alone") << Qt::KeyboardModifiers() << Qt::LeftButton << false;
+    QTest::newRow("ctrl + shift + left")
+        << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << Qt::LeftButton << false;
+    QTest::newRow("ctrl + alt + left")
+        << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier) << Qt::LeftButton << false;
+    QTest::newRow("ctrl + right") << Qt::KeyboardModifiers(Qt::ControlModifier) << Qt::RightButton << false;
+}
+
+void TestApp::indoorBox()
+{
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, opens);
+    ShellRig rig([](Settings& s) { s.setSelectedStation(2); });
+    QVERIFY(rig.start());
+    QTest::mousePress(rig.c().Label4, button, modifiers);
+    QTest::mouseRelease(rig.c().Label4, button, modifiers);
+    auto* box = rig.main->findChild<QMessageBox*>(QStringLiteral("indoorBox"));
+    QCOMPARE(box != nullptr, opens);
+    if (box) {
+        // Station 0's indoor readings, whichever station is selected.
+        QCOMPARE(box->windowTitle(), QStringLiteral("Vnitřní teplota a vlhkost"));
+        QCOMPARE(box->text(), *IndoorReadingsText(ServedReading(0, kNoon)));
+        QVERIFY(box->text().startsWith(QStringLiteral("Vnitřní teplota: ")));
+        QVERIFY(box->isVisible());
+        box->close();
+    }
+}
+
+void TestApp::recordsBox()
+{
+    ShellRig rig;
+    QVERIFY(rig.start());
+    QTest::mouseClick(rig.c().Label18, Qt::LeftButton);
+    auto* box = rig.main->findChild<QMessageBox*>(QStringLiteral("recordsBox"));
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->windowTitle(), QStringLiteral("Informace"));
+    const std::optional<DailyRecords> today = ParseDailyRecords(standin::RecordsFile(), 5, 3);
+    QVERIFY(today);
+    QCOMPARE(box->text(), DailyRecordsText(*today));
+    QVERIFY(
+        box->text().contains(QStringLiteral("maximální teplota ") + FormatShortest(today->recordMaximum)));
+    box->close();
+}
+
+void TestApp::settingsWindowMarksStation_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("onTop");
+    QTest::addColumn<int>("marked");
+    QTest::newRow("station 3") << 3 << false << 3;
+    QTest::newRow("station 1, on top") << 1 << true << 1;
+    QTest::newRow("stored 4 starts with station 0") << 4 << false << 0;
+}
+
+void TestApp::settingsWindowMarksStation()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, onTop);
+    QFETCH(int, marked);
+    ShellRig rig([=](Settings& s) {
+        s.setSelectedStation(stored);
+        s.setAlwaysOnTop(onTop);
+    });
+    QVERIFY(rig.start());
+    QCOMPARE(rig.main->isAlwaysOnTop(), onTop);
+    QVERIFY(rig.main->isVisible());
+    QTest::mouseClick(rig.c().VrHyperButton1, Qt::LeftButton);
+    QVERIFY(rig.settingsWindow->isVisible());
+    QCOMPARE(rig.settingsWindow->markedEntry(), marked);
+    QCOMPARE(rig.settingsWindow->alwaysOnTopTicked(), onTop);
+    // The settings button toggles the window.
+    QTest::mouseClick(rig.c().VrHyperButton1, Qt::LeftButton);
+    QVERIFY(!rig.settingsWindow->isVisible());
+}
+
+void TestApp::settingsWrittenAtExit()
+{
+    ShellRig rig;
+    QVERIFY(rig.start());
+    // Choose station 2 in the settings window and tick "always on top".
+    rig.settingsWindow->show();
+    auto* entry = rig.settingsWindow->findChild<QWidget*>(QStringLiteral("RadioGroup1Entry2"));
+    QVERIFY(entry);
+    QSignalSpy switched(rig.shell.get(), &AppShell::stationSwitched);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(8, entry->height() / 2));
+    QVERIFY(switched.wait(30000) || switched.count() == 1);
+    auto* box = rig.settingsWindow->findChild<QWidget*>(QStringLiteral("CheckBox1"));
+    QVERIFY(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    QVERIFY(rig.main->isAlwaysOnTop());
+    rig.main->move(40, 50);
+    // Nothing is written before exit.
+    Settings before(rig.settings->path());
+    QCOMPARE(before.selectedStation(), 0);
+    QCOMPARE(before.alwaysOnTop(), false);
+
+    rig.shell->removeTrayIcon();
+    rig.shell->saveWindowPosition();
+    rig.shell->saveStationSettings();
+    Settings after(rig.settings->path());
+    QCOMPARE(after.selectedStation(), 2);
+    QCOMPARE(after.alwaysOnTop(), true);
+    QCOMPARE(after.geometry(GeometrySections::Main).left, rig.main->x());
+    QCOMPARE(after.geometry(GeometrySections::Main).top, rig.main->y());
+    QCOMPARE(after.readText(QStringLiteral("nastaveni"), QStringLiteral("ontop")), QStringLiteral("1"));
+    QVERIFY(!rig.shell->trayIcon()->isVisible());
+}
+
+void TestApp::webPageButton_data()
+{
+    QTest::addColumn<int>("station");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("station 0") << 0 << "/szh.htm";
+    QTest::newRow("station 3") << 3 << "/sR.htm";
+}
+
+void TestApp::webPageButton()
+{
+    QFETCH(int, station);
+    QFETCH(QString, path);
+    ShellRig rig([station](Settings& s) { s.setSelectedStation(station); });
+    QVERIFY(rig.start());
+    QTest::mouseClick(rig.c().VrHyperButton2, Qt::LeftButton);
+    QCOMPARE(rig.opened.size(), 1);
+    QCOMPARE(rig.opened.first().path(), path);
+    QCOMPARE(rig.opened.first().host(), QStringLiteral("127.0.0.1"));
+}
+
+QTEST_MAIN(TestApp)
+#include "test_app.moc"
