@@ -15,6 +15,7 @@ void Thermometer(QPainter& p)
     p.setPen(QPen(kInk, 1.6));
     p.setBrush(Qt::white);
     QPainterPath tube;
+    tube.setFillRule(Qt::WindingFill);
     tube.addRoundedRect(QRectF(13, 4, 6, 18), 3, 3);
     tube.addEllipse(QRectF(10.5, 19, 11, 11));
     p.drawPath(tube.simplified());
@@ -30,8 +31,9 @@ void Thermometer(QPainter& p)
 void Lightning(QPainter& p)
 {
     p.setPen(QPen(kInk, 1.2));
-    p.setBrush(QColor(90, 90, 100));
+    p.setBrush(QColor(150, 150, 160));
     QPainterPath cloud;
+    cloud.setFillRule(Qt::WindingFill);
     cloud.addEllipse(QRectF(5, 7, 11, 9));
     cloud.addEllipse(QRectF(11, 3, 13, 12));
     cloud.addEllipse(QRectF(19, 8, 9, 8));

@@ -136,6 +136,7 @@ WarningsWindow::WarningsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
         panel->setObjectName(QString::fromLatin1(l.name));
         panel->setGeometry(l.left, 321, 105, 41);
         panel->setAlignment(Qt::AlignCenter);
+        panel->setWordWrap(true); // a wider substitute for Tahoma still fits, on two lines
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
         panel->setLineWidth(1);
         QPalette pp = panel->palette();
