@@ -100,6 +100,7 @@ class TestWarningsUi : public QObject
     void startupAlert();
     void acknowledgeAndNewBulletin();
     void quietReadLeavesWindow();
+    void laterBulletinReplacesIcons();
     void readsMerge();
     void failedDownload_data();
     void failedDownload();
@@ -345,6 +346,26 @@ void TestWarningsUi::quietReadLeavesWindow()
     QCOMPARE(Levels(rig.window()), (QList<int>{-1, -1, -1, -1}));
     QVERIFY(!rig.window()->isVisible());
     QVERIFY(rig.alert());
+}
+
+// Each filling shows the bulletin just read: icons and the outlook symbol of an earlier bulletin go.
+void TestWarningsUi::laterBulletinReplacesIcons()
+{
+    Rig rig;
+    rig.module->start(QString());
+    QTRY_VERIFY(!rig.module->isBusy());
+    QCOMPARE(Levels(rig.window()), (QList<int>{0, 1, 2, 0}));
+    QVERIFY(rig.window()->outlookShown());
+
+    rig.server.setBulletinVariant(QStringLiteral("none"));
+    rig.module->labelClicked();
+    QTRY_VERIFY(rig.window()->isVisible());
+    QTRY_VERIFY(!rig.module->isBusy());
+    QCOMPARE(rig.window()->lines(), kNoWarnings);
+    QCOMPARE(Levels(rig.window()), (QList<int>{-1, -1, -1, -1}));
+    for (int c = 0; c < WarningClassCount; ++c)
+        QCOMPARE(Painted(rig.window(), c), QColor(255, 240, 178));
+    QVERIFY(!rig.window()->outlookShown());
 }
 
 // A show request that arrives while a quiet read runs joins it: one download, and the window opens.
