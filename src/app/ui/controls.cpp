@@ -67,14 +67,19 @@ Label::Label(QWidget* parent, const char* objectName, int x, int y, const QStrin
 void Label::setFixedBox(int width, int height)
 {
     m_autoSize = false;
-    resize(width, height);
+    m_box = QSize(width, height);
+    resize(m_box);
 }
 
 void Label::setCaption(const QString& text)
 {
     setText(text);
-    if (m_autoSize)
+    if (m_autoSize) {
         adjustSize();
+    } else if (!m_box.isEmpty()) {
+        // The designed box, widened only when a font with wider figures would clip the text.
+        resize(qMax(m_box.width(), sizeHint().width()), m_box.height());
+    }
 }
 
 void Label::setTextColor(const QColor& c)

@@ -60,6 +60,7 @@ class Label : public QLabel
 
   private:
     bool m_autoSize = true;
+    QSize m_box;
 };
 
 // The flat picture button: grey border, light-green background while the mouse is over it.

@@ -1,0 +1,141 @@
+// Renders the widget's windows against an in-process stand-in and writes PNG screenshots:
+//   vetrnik-screenshots [output folder]   (default: ./screenshots)
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise, with a scratch settings
+// file and scratch download folder, so it touches nothing of an installed widget.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/paths.h"
+#include "app/settings.h"
+#include "app/ui/appshell.h"
+#include "app/ui/loadingwindow.h"
+#include "app/ui/mainwindow.h"
+#include "app/ui/resources.h"
+#include "app/ui/settingswindow.h"
+#include "app/ui/vetrnikapp.h"
+#include "standinserver.h"
+#include "views/ui/viewsmodule.h"
+#include "warnings/ui/warningsmodule.h"
+#include "warnings/ui/warningswindow.h"
+
+namespace {
+QTextStream& out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+bool save(QWidget* w, const QDir& folder, const QString& name)
+{
+    if (!w)
+        return false;
+    const QString path = folder.filePath(name + QStringLiteral(".png"));
+    const bool ok = w->grab().save(path);
+    out() << (ok ? "wrote " : "FAILED ") << path << " (" << w->width() << "x" << w->height() << ")\n";
+    out().flush();
+    return ok;
+}
+
+// Runs the steps one after another, each after a pause that lets the network and painting finish.
+void runSteps(std::shared_ptr<QList<std::pair<int, std::function<void()>>>> steps, QObject* context)
+{
+    if (steps->isEmpty())
+        return;
+    auto [delay, step] = steps->takeFirst();
+    QTimer::singleShot(delay, context, [steps, step, context] {
+        step();
+        runSteps(steps, context);
+    });
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vetrnik"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    InitVetrnikResources();
+
+    const QString outFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir folder(outFolder);
+    if (!folder.mkpath(QStringLiteral("."))) {
+        out() << "cannot create " << outFolder << "\n";
+        return 1;
+    }
+
+    QTemporaryDir scratch;
+    AppPaths::setOverrideFolder(scratch.path());
+    StandinServer server;
+    if (!server.start(0, -1)) {
+        out() << "the stand-in did not start\n";
+        return 1;
+    }
+    const QString ini = scratch.filePath(QStringLiteral("vetrnik.ini"));
+    {
+        Settings settings(ini);
+        for (Server s : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
+            settings.setServerHost(s, server.httpUrl().toString());
+    }
+    server.setVersionText(QStringLiteral("3,01")); // show the new-version picture too
+
+    VetrnikApp widget(ini);
+    // The loading window is closed by the start-up; a second one is made for its picture.
+    LoadingWindow loading;
+    int failures = 0;
+    auto shoot = [&](QWidget* w, const char* name) {
+        if (!save(w, folder, QString::fromLatin1(name)))
+            ++failures;
+    };
+
+    auto steps = std::make_shared<QList<std::pair<int, std::function<void()>>>>();
+    MainWindow* main = widget.mainWindow();
+    ViewsModule* views = widget.views();
+    steps->append({1500, [&] {
+                       shoot(main, "main-collapsed");
+                       loading.showCentred();
+                   }});
+    steps->append({300, [&] {
+                       shoot(&loading, "loading");
+                       loading.hide();
+                       main->togglePanel();
+                   }});
+    steps->append({300, [&] {
+                       shoot(main, "main-expanded");
+                       widget.settingsWindow()->show();
+                   }});
+    steps->append({300, [&] {
+                       shoot(widget.settingsWindow(), "settings");
+                       widget.settingsWindow()->hide();
+                       views->toggleHelp();
+                       views->toggleGraphs();
+                       views->toggleForecast();
+                       views->toggleRadar();
+                       views->toggleMap();
+                       views->toggleAladin();
+                       widget.warnings()->labelClicked();
+                   }});
+    steps->append({4000, [&] {
+                       shoot(views->window("TForm4"), "help");
+                       shoot(views->window("TForm3"), "graphs");
+                       shoot(views->window("TForm6"), "forecast");
+                       shoot(views->window("TForm9"), "radar");
+                       shoot(views->window("TForm11"), "cloudiness");
+                       shoot(views->window("TForm10"), "map");
+                       shoot(views->window("TfrmAladin"), "aladin");
+                       shoot(widget.warnings()->window(), "warnings");
+                       QCoreApplication::exit(failures == 0 ? 0 : 2);
+                   }});
+    QObject::connect(widget.shell(), &AppShell::started, &app, [&] { runSteps(steps, &app); });
+    widget.start();
+    const int rc = app.exec();
+    AppPaths::setOverrideFolder(QString());
+    return rc;
+}
