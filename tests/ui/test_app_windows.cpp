@@ -1,0 +1,358 @@
+// The shell's windows as designed: every control of the main window at its place with its font
+// height, colour and hint; the station panel bar; the keys; the loading and settings windows.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "app/stations.h"
+#include "app/ui/controls.h"
+#include "app/ui/loadingwindow.h"
+#include "app/ui/mainwindow.h"
+#include "app/ui/resources.h"
+#include "app/ui/settingswindow.h"
+
+class TestAppWindows : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void initTestCase() { InitVetrnikResources(); }
+    void mainWindowControls_data();
+    void mainWindowControls();
+    void links_data();
+    void links();
+    void controlsHiddenAtDesign();
+    void timers_data();
+    void timers();
+    void panelBar();
+    void keys();
+    void linkClicksReachTheirSignals_data();
+    void linkClicksReachTheirSignals();
+    void settingsWindow();
+    void settingsWindowMarksLastEntryBeyondList();
+    void loadingWindow();
+};
+
+namespace {
+const QColor kBlack(0, 0, 0), kRed(255, 0, 0), kBlue(0, 0, 255), kMaroon(128, 0, 0), kNavy(0, 0, 128),
+    kGrey(128, 128, 128), kGreen(0, 128, 0);
+}
+
+void TestAppWindows::mainWindowControls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QSize>("size"); // empty: sized by its text
+    QTest::addColumn<int>("pixels"); // font height, 0: not a text control
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("color"); // invalid: not checked
+    QTest::addColumn<QString>("hint");
+    auto row = [](const char* name, QPoint p, QSize s, int px, bool bold, QColor c, const QString& hint) {
+        QTest::newRow(name) << QString::fromLatin1(name) << p << s << px << bold << c << hint;
+    };
+    const QSize text;
+    row("Label2", {16, 8}, text, 15, true, kMaroon, QString());
+    row("Label1", {15, 27}, {54, 23}, 19, false, kRed, QStringLiteral("Aktuální teplota"));
+    row("PaintBox2", {60, 32}, {21, 17}, 0, false, QColor(), QStringLiteral("teplotní trend"));
+    row("Label7", {80, 27}, text, 12, false, kRed, QStringLiteral("maximální teplota"));
+    row("Label8", {80, 41}, text, 12, false, kBlue, QStringLiteral("minimální teplota"));
+    row("Label14", {126, 11}, text, 11, false, kGrey, QStringLiteral("Průměrná teplota"));
+    row("Label10", {114, 27}, text, 12, true, kMaroon, QStringLiteral("Průměrná teplota"));
+    row("Label13", {165, 11}, text, 11, false, kGrey, QStringLiteral("Rosný bod"));
+    row("lRB", {157, 27}, text, 12, true, kMaroon, QStringLiteral("Rosný bod"));
+    row("Label22", {200, 11}, text, 11, false, kGrey, QStringLiteral("Pocitová teplota (°C)"));
+    row("lpocit", {194, 27}, text, 12, true, kRed, QStringLiteral("Pocitová teplota (°C)"));
+    row("Bevel4", {6, 55}, {218, 2}, 0, false, QColor(), QString());
+    row("Label3", {16, 60}, text, 15, true, kMaroon, QString());
+    row("Label4", {16, 75}, {54, 23}, 19, false, kBlue, QString());
+    row("Label16", {76, 82}, text, 11, false, kBlue, QStringLiteral("absolutní vlhkost (gram/m3)"));
+    row("PaintBox1", {127, 60}, {35, 35}, 0, false, QColor(), QStringLiteral("Krátkodobá předpověď"));
+    row("Image3", {158, 62}, {32, 32}, 0, false, QColor(), QStringLiteral("srážky (mm/h)"));
+    row("Label19", {165, 88}, text, 11, false, kBlue, QStringLiteral("srážky (mm/h)"));
+    row("Label20", {162, 100}, text, 13, true, kNavy, QStringLiteral("srážky (mm/den)"));
+    row("Image4", {194, 65}, {32, 32}, 0, false, QColor(), QStringLiteral("vítr (km/h)"));
+    row("lvitr", {198, 88}, text, 13, true, kBlack, QString());
+    row("Label11", {200, 103}, text, 11, false, kNavy, QStringLiteral("vítr (km/h)"));
+    row("Bevel3", {8, 115}, {216, 2}, 0, false, QColor(), QString());
+    row("Label6", {16, 126}, text, 15, true, kMaroon, QString());
+    row("Label5", {16, 145}, {54, 23}, 19, false, kGreen, QString());
+    row("PaintBox3", {76, 147}, {18, 18}, 0, false, QColor(), QString());
+    row("lvychodS", {112, 130}, text, 11, false, kGrey, QStringLiteral("Východ slunce"));
+    row("Image2", {140, 126}, {22, 22}, 0, false, QColor(), QStringLiteral("Východ / Západ slunce"));
+    row("lzapadS", {164, 130}, text, 11, false, kGrey, QStringLiteral("Západ slunce"));
+    row("Vykricnik", {10, 167}, {5, 16}, 13, true, kRed, QString());
+    row("Label9", {10, 180}, text, 11, false, kBlack, QStringLiteral("Poslední aktualizace"));
+    row("VrHyperButton3", {60, 171}, {22, 22}, 0, false, QColor(), QStringLiteral("nápověda"));
+    row("hbbtnImportExcel2", {88, 171}, {22, 22}, 0, false, QColor(), QStringLiteral("zobraz grafy"));
+    row("VrHyperButton1", {116, 171}, {22, 22}, 0, false, QColor(), QStringLiteral("nastavení"));
+    row("VrHyperButton2", {144, 153}, {15, 40}, 0, false, QColor(), QStringLiteral("web meteostanice"));
+    row("Image1", {165, 161}, {35, 35}, 0, false, QColor(),
+        QStringLiteral("CHYBA KOMUNIKACE : Nepovedlo se navázat spojení."));
+    row("Image5", {165, 156}, {40, 40}, 0, false, QColor(), QString());
+}
+
+void TestAppWindows::mainWindowControls()
+{
+    QFETCH(QString, name);
+    QFETCH(QPoint, place);
+    QFETCH(QSize, size);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    QFETCH(QColor, color);
+    QFETCH(QString, hint);
+    MainWindow w;
+    QWidget* control = w.findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->parentWidget(), &w);
+    QCOMPARE(control->pos(), place);
+    if (!size.isEmpty())
+        QCOMPARE(control->size(), size);
+    if (pixels) {
+        QCOMPARE(control->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(control->font().pixelSize(), pixels);
+        QCOMPARE(control->font().bold(), bold);
+    }
+    if (color.isValid())
+        QCOMPARE(control->palette().color(QPalette::WindowText), color);
+    QCOMPARE(control->toolTip(), hint);
+    if (!hint.isEmpty())
+        QCOMPARE(control->toolTipDuration(), 6000);
+}
+
+void TestAppWindows::links_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Label21") << "Label21" << QPoint(8, 202) << "Předpověď";
+    QTest::newRow("Label12") << "Label12" << QPoint(92, 202) << "Výstrahy";
+    QTest::newRow("Label15") << "Label15" << QPoint(150, 202) << "RADAR";
+    QTest::newRow("Label17") << "Label17" << QPoint(8, 221) << "Teplotní mapa";
+    QTest::newRow("labAladin") << "labAladin" << QPoint(95, 221) << "Aladin";
+    QTest::newRow("Label18") << "Label18" << QPoint(149, 221) << "Rekord";
+}
+
+void TestAppWindows::links()
+{
+    QFETCH(QString, name);
+    QFETCH(QPoint, place);
+    QFETCH(QString, text);
+    MainWindow w;
+    auto* link = w.findChild<Label*>(name);
+    QVERIFY(link);
+    QCOMPARE(link->pos(), place);
+    QCOMPARE(link->text(), text);
+    QCOMPARE(link->font().pixelSize(), 11);
+    QVERIFY(link->font().bold());
+    QVERIFY(link->font().underline());
+    QCOMPARE(link->textColor(), kGrey);
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TestAppWindows::controlsHiddenAtDesign()
+{
+    MainWindow w;
+    w.show();
+    const MainWindow::Controls& c = w.controls();
+    // Hidden at design: the rain group, the warning mark, both status pictures, the station rows.
+    for (QWidget* hidden : std::initializer_list<QWidget*>{c.Image3, c.Label19, c.Label20, c.Vykricnik,
+                                                           c.Image1, c.Image5, c.rows[0], c.rows[4]})
+        QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
+    for (QWidget* shown : std::initializer_list<QWidget*>{c.Image4, c.Label11, c.lvitr, c.Label9, c.Panel2})
+        QVERIFY2(shown->isVisible(), qPrintable(shown->objectName()));
+    QCOMPARE(c.Label9->text(), QStringLiteral("23:59:59"));
+    QCOMPARE(w.objectName(), QStringLiteral("TForm1"));
+    QCOMPARE(w.size(), QSize(232, 291));
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(255, 240, 178));
+    QVERIFY(w.windowFlags().testFlag(Qt::Tool));
+    QVERIFY(!w.isAlwaysOnTop());
+}
+
+void TestAppWindows::timers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("Timer1") << "Timer1" << 60000 << false;
+    QTest::newRow("Timer2") << "Timer2" << 900000 << false;
+    QTest::newRow("Timer3") << "Timer3" << 600000 << true;
+    QTest::newRow("Timer4") << "Timer4" << 1800000 << true;
+    QTest::newRow("Timer5") << "Timer5" << 360000 << false;
+}
+
+void TestAppWindows::timers()
+{
+    QFETCH(QString, name);
+    QFETCH(int, interval);
+    QFETCH(bool, running);
+    MainWindow w;
+    auto* timer = w.findChild<QTimer*>(name);
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), interval);
+    QCOMPARE(timer->isActive(), running);
+}
+
+void TestAppWindows::panelBar()
+{
+    MainWindow w;
+    w.show();
+    const MainWindow::Controls& c = w.controls();
+    QCOMPARE(c.Panel1->geometry(), QRect(0, 257, 232, 34));
+    QCOMPARE(c.Panel2->text(), QStringLiteral("Z O B R A Z I T   S T A N I C E"));
+    QTest::mouseClick(c.Panel2, Qt::LeftButton);
+    QCOMPARE(w.height(), 432);
+    QCOMPARE(c.Panel1->geometry(), QRect(0, 257, 232, 175));
+    QCOMPARE(c.Panel2->text(), QStringLiteral("S K R Ý T   S T A N I C E"));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(c.rows[i]->isVisible());
+    QVERIFY(!c.rows[4]->isVisible());
+    const int rowY[5] = {45, 67, 92, 117, 142};
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(c.lamps[i]->isVisible());
+        QCOMPARE(c.lamps[i]->geometry(), QRect(160, rowY[i], 15, 15));
+        QCOMPARE(c.rows[i]->pos(), QPoint(10, rowY[i]));
+    }
+    QTest::mouseClick(c.Panel2, Qt::LeftButton);
+    QCOMPARE(w.height(), 291);
+    QCOMPARE(c.Panel1->height(), 34);
+    QCOMPARE(c.Panel2->text(), QStringLiteral("Z O B R A Z I T   S T A N I C E"));
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(!c.rows[i]->isVisible());
+    // A click on a row reports its station.
+    QTest::mouseClick(c.Panel2, Qt::LeftButton);
+    QSignalSpy rows(&w, &MainWindow::stationRowClicked);
+    QTest::mouseClick(c.rows[2], Qt::LeftButton);
+    QCOMPARE(rows.count(), 1);
+    QCOMPARE(rows.first().first().toInt(), 2);
+}
+
+void TestAppWindows::keys()
+{
+    MainWindow w;
+    w.show();
+    w.move(300, 200);
+    QSignalSpy reset(&w, &MainWindow::resetPositionsRequested);
+    QTest::keyRelease(&w, Qt::Key_W);
+    QCOMPARE(w.pos(), QPoint(100, 100));
+    QCOMPARE(reset.count(), 1);
+    // With a modifier held the key works the same.
+    w.move(300, 200);
+    QTest::keyRelease(&w, Qt::Key_W, Qt::ShiftModifier);
+    QCOMPARE(w.pos(), QPoint(100, 100));
+    QCOMPARE(reset.count(), 2);
+    // Esc hides, unless nothing (no tray icon) could show the window again.
+    w.setHideAllowed(false);
+    QTest::keyRelease(&w, Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    w.setHideAllowed(true);
+    QTest::keyRelease(&w, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+    // Other keys do nothing.
+    w.show();
+    QTest::keyRelease(&w, Qt::Key_Q);
+    QVERIFY(w.isVisible());
+    QCOMPARE(reset.count(), 2);
+}
+
+void TestAppWindows::linkClicksReachTheirSignals_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::newRow("Label21") << "Label21" << QByteArray(SIGNAL(forecastClicked()));
+    QTest::newRow("Label12") << "Label12" << QByteArray(SIGNAL(warningsClicked()));
+    QTest::newRow("Label15") << "Label15" << QByteArray(SIGNAL(radarClicked()));
+    QTest::newRow("Label17") << "Label17" << QByteArray(SIGNAL(mapClicked()));
+    QTest::newRow("labAladin") << "labAladin" << QByteArray(SIGNAL(aladinClicked()));
+    QTest::newRow("Label18") << "Label18" << QByteArray(SIGNAL(recordsClicked()));
+    QTest::newRow("VrHyperButton3") << "VrHyperButton3" << QByteArray(SIGNAL(helpClicked()));
+    QTest::newRow("hbbtnImportExcel2") << "hbbtnImportExcel2" << QByteArray(SIGNAL(graphsClicked()));
+    QTest::newRow("VrHyperButton1") << "VrHyperButton1" << QByteArray(SIGNAL(settingsClicked()));
+    QTest::newRow("VrHyperButton2") << "VrHyperButton2" << QByteArray(SIGNAL(webPageClicked()));
+}
+
+void TestAppWindows::linkClicksReachTheirSignals()
+{
+    QFETCH(QString, control);
+    QFETCH(QByteArray, signal);
+    MainWindow w;
+    w.show();
+    QSignalSpy spy(&w, signal.constData());
+    QVERIFY(spy.isValid());
+    QWidget* target = w.findChild<QWidget*>(control);
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestAppWindows::settingsWindow()
+{
+    SettingsWindow s;
+    QCOMPARE(s.objectName(), QStringLiteral("TForm2"));
+    QCOMPARE(s.windowTitle(), QStringLiteral("NASTAVENÍ"));
+    QCOMPARE(s.size(), QSize(215, 313));
+    QVERIFY(s.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    auto* list = s.findChild<QGroupBox*>(QStringLiteral("RadioGroup1"));
+    QVERIFY(list);
+    QCOMPARE(list->geometry(), QRect(8, 8, 201, 125));
+    QCOMPARE(list->title(), QStringLiteral("VYBER MĚSTO"));
+    const QList<QRadioButton*> entries = list->findChildren<QRadioButton*>();
+    QCOMPARE(entries.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(entries.at(i)->text(), Station(i).listEntry);
+    QVERIFY(entries.at(0)->isChecked());
+    auto* box = s.findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+    QVERIFY(box);
+    QCOMPARE(box->pos(), QPoint(8, 155));
+    QCOMPARE(box->text(), QStringLiteral("Vždy navrchu"));
+    QCOMPARE(box->font().pixelSize(), 13);
+    auto* product = s.findChild<QLabel*>(QStringLiteral("Label1"));
+    QVERIFY(product);
+    QCOMPARE(product->text(), QStringLiteral("VETRNIK 3.0"));
+    QCOMPARE(product->pos(), QPoint(55, 200));
+
+    // Marking from code is not a choice; a click is, and so is ticking the box.
+    QSignalSpy chosen(&s, &SettingsWindow::stationChosen);
+    QSignalSpy onTop(&s, &SettingsWindow::alwaysOnTopToggled);
+    s.showState(2, true);
+    QCOMPARE(s.markedEntry(), 2);
+    QCOMPARE(chosen.count(), 0);
+    s.show();
+    QTest::mouseClick(entries.at(3), Qt::LeftButton, {}, QPoint(8, entries.at(3)->height() / 2));
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().first().toInt(), 3);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    QCOMPARE(onTop.count(), 1);
+    QCOMPARE(onTop.first().first().toBool(), false);
+}
+
+void TestAppWindows::settingsWindowMarksLastEntryBeyondList()
+{
+    SettingsWindow s;
+    s.showState(4, false);
+    QCOMPARE(s.markedEntry(), 3);
+    s.showState(1, false);
+    QCOMPARE(s.markedEntry(), 1);
+}
+
+void TestAppWindows::loadingWindow()
+{
+    LoadingWindow l;
+    QCOMPARE(l.objectName(), QStringLiteral("TForm8"));
+    QCOMPARE(l.size(), QSize(443, 92));
+    QVERIFY(l.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(l.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!l.isVisible());
+    QStringList texts;
+    for (QLabel* label : l.findChildren<QLabel*>())
+        texts.append(label->text());
+    QVERIFY(texts.contains(QStringLiteral("Načítám data, bude to chvilku trvat")));
+    QVERIFY(texts.contains(QStringLiteral("prosím čekej...")));
+    l.showCentred();
+    QVERIFY(l.isVisible());
+}
+
+QTEST_MAIN(TestAppWindows)
+#include "test_app_windows.moc"
