@@ -34,9 +34,11 @@ struct InfoBlock
 
 } // namespace
 
+// The patterns are per thread: the reader runs on a pool thread while the window uses the same
+// functions on the user-interface thread.
 QString CapTimeDisplay(const QString& capTime)
 {
-    static const QRegularExpression re(
+    static thread_local const QRegularExpression re(
         QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:[+-]\\d{2}:?\\d{2}|Z)?$"));
     const QString t = capTime.trimmed();
     const QRegularExpressionMatch m = re.match(t);
@@ -68,7 +70,7 @@ QString SeverityText(const QString& severity)
 
 QDateTime DisplayTimeToDateTime(const QString& displayTime)
 {
-    static const QRegularExpression re(
+    static thread_local const QRegularExpression re(
         QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}) +(\\d{1,2}):(\\d{1,2}):(\\d{1,2})$"));
     const QRegularExpressionMatch m = re.match(displayTime.trimmed());
     if (!m.hasMatch())
