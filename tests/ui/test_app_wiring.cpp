@@ -1,0 +1,218 @@
+// The whole widget (VetrnikApp): the start-up hands over to the warnings window, the exit writes
+// every section, the main window's links and keys reach the other windows, and the timers' ticks
+// reach their modules.
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QTimer>
+
+#include "app/clock.h"
+#include "app/settings.h"
+#include "app/ui/appshell.h"
+#include "app/ui/controls.h"
+#include "app/ui/feedqueue.h"
+#include "app/ui/loadingwindow.h"
+#include "app/ui/mainwindow.h"
+#include "app/ui/resources.h"
+#include "app/ui/vetrnikapp.h"
+#include "standinserver.h"
+#include "testsupport.h"
+#include "views/addresses.h"
+#include "views/ui/viewsmodule.h"
+#include "warnings/ui/warningsmodule.h"
+#include "warnings/ui/warningswindow.h"
+
+namespace {
+const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
+
+struct WidgetRig
+{
+    ScratchFolder scratch;
+    StandinServer server;
+    std::unique_ptr<VetrnikApp> app;
+    QString ini;
+
+    WidgetRig()
+    {
+        InitVetrnikResources();
+        if (!server.start(0, -1))
+            qFatal("stand-in did not start");
+        ini = scratch.file(QStringLiteral("vetrnik.ini"));
+        {
+            Settings s(ini);
+            for (Server sv : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
+                s.setServerHost(sv, server.httpUrl().toString());
+        }
+        app = std::make_unique<VetrnikApp>(ini);
+    }
+    bool start()
+    {
+        QSignalSpy started(app->shell(), &AppShell::started);
+        app->start();
+        return started.wait(30000) || started.count() == 1;
+    }
+    MainWindow* main() const { return app->mainWindow(); }
+};
+} // namespace
+
+class TestAppWiring : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void init() { Clock::setFixed(kNoon); }
+    void cleanup() { Clock::reset(); }
+
+    void startupEndsWithTheBulletin();
+    void closingTheMainWindowWritesEverySection();
+    void hidingTheMainWindowDoesNotEnd();
+    void switchClosesTheForecastWindow();
+    void warningsTimerReadsTheBulletin();
+    void wKeyMovesTheOpenWindows();
+    void forecastDownloadFailureShowsTheErrorImage();
+    void showingAgainRefreshesOnce();
+};
+
+void TestAppWiring::startupEndsWithTheBulletin()
+{
+    WidgetRig rig;
+    QVERIFY(rig.start());
+    // The warnings window's creation reads the bulletin after the main window's start-up.
+    QTRY_VERIFY(rig.server.requestLog().contains(BulletinPath));
+    const QStringList log = rig.server.requestLog();
+    QVERIFY(log.indexOf(BulletinPath) > log.lastIndexOf(QStringLiteral("/realtime.txt")));
+    QCOMPARE(log.first(), VersionFilePath);
+    QVERIFY(rig.main()->isVisible());
+    QVERIFY(!rig.app->warnings()->window()->isVisible());
+    QVERIFY(rig.app->loadingWindow() == nullptr || !rig.app->loadingWindow()->isVisible());
+}
+
+void TestAppWiring::closingTheMainWindowWritesEverySection()
+{
+    WidgetRig rig;
+    QVERIFY(rig.start());
+    QTRY_VERIFY(!rig.app->warnings()->isBusy());
+    rig.main()->move(33, 44);
+    QSignalSpy finished(rig.app.get(), &VetrnikApp::finished);
+    QVERIFY(rig.main()->close());
+    QCOMPARE(finished.count(), 1);
+
+    // A first run that opened no other window still writes every window's section.
+    QSettings ini(rig.ini, QSettings::IniFormat);
+    const QStringList keys = {"nastaveni/mesto", "nastaveni/ontop", "pozice/x",      "pozice/y",
+                              "poziceG/x",       "poziceG/y",       "poziceG/w",     "poziceG/h",
+                              "poziceF/x",       "poziceF/y",       "poziceV/x",     "poziceV/y",
+                              "poziceR/Left",    "poziceR/Top",     "poziceR/width", "poziceR/height",
+                              "poziceO/Left",    "poziceO/Top",     "poziceO/width", "poziceO/height",
+                              "poziceM/Left",    "poziceM/Top",     "poziceM/width", "poziceM/height"};
+    for (const QString& key : keys)
+        QVERIFY2(ini.contains(key), qPrintable(key));
+    QCOMPARE(ini.value("nastaveni/mesto").toString(), QStringLiteral("0"));
+    QCOMPARE(ini.value("nastaveni/ontop").toString(), QStringLiteral("0"));
+    QCOMPARE(ini.value("pozice/x").toInt(), 33);
+    QCOMPARE(ini.value("pozice/y").toInt(), 44);
+    QVERIFY(!rig.app->shell()->trayIcon()->isVisible());
+
+    // The exit steps run once, however often they are asked for.
+    Settings(rig.ini).setSelectedStation(3);
+    rig.app->shutdown();
+    QCOMPARE(Settings(rig.ini).selectedStation(), 3);
+}
+
+void TestAppWiring::hidingTheMainWindowDoesNotEnd()
+{
+    WidgetRig rig;
+    QVERIFY(rig.start());
+    QSignalSpy finished(rig.app.get(), &VetrnikApp::finished);
+    rig.main()->hide();
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(!QSettings(rig.ini, QSettings::IniFormat).contains(QStringLiteral("nastaveni/mesto")));
+}
+
+void TestAppWiring::switchClosesTheForecastWindow()
+{
+    WidgetRig rig;
+    QVERIFY(rig.start());
+    QWidget* forecast = rig.app->views()->window("TForm6");
+    QVERIFY(forecast);
+    QTest::mouseClick(rig.main()->controls().Label21, Qt::LeftButton);
+    QTRY_VERIFY(forecast->isVisible());
+    rig.server.clearLog();
+    QSignalSpy switched(rig.app->shell(), &AppShell::stationSwitched);
+    rig.app->shell()->SwitchStation(2);
+    QVERIFY(switched.wait(30000) || switched.count() == 1);
+    QTRY_VERIFY(!forecast->isVisible());
+    // The new station's feed came first; the graphs window fetched the new station's graph.
+    QCOMPARE(rig.server.requestLog().value(0), QStringLiteral("/realtd.txt"));
+    QTRY_VERIFY(rig.server.requestLog().size() > 1);
+}
+
+void TestAppWiring::warningsTimerReadsTheBulletin()
+{
+    WidgetRig rig;
+    QVERIFY(rig.start());
+    QTRY_VERIFY(!rig.app->warnings()->isBusy());
+    rig.server.clearLog();
+    QVERIFY(QMetaObject::invokeMethod(rig.main()->controls().Timer4, "timeout"));
+    QTRY_VERIFY(rig.server.requestLog().contains(BulletinPath));
+    // Timer1's tick is the minute refresh: the four offered feeds.
+    QTRY_VERIFY(!rig.app->warnings()->isBusy());
+    rig.server.clearLog();
+    QSignalSpy minute(rig.app->shell(), &AppShell::minuteRefreshDone);
+    QVERIFY(QMetaObject::invokeMethod(rig.main()->controls().Timer1, "timeout"));
+    QVERIFY(minute.wait(30000) || minute.count() == 1);
+    QCOMPARE(rig.server.requestLog().size(), 4);
+}
+
+void TestAppWiring::wKeyMovesTheOpenWindows()
+{
+    WidgetRig rig;
+    QVERIFY(rig.start());
+    QWidget* warnings = rig.app->warnings()->window();
+    QTest::mouseClick(rig.main()->controls().Label12, Qt::LeftButton);
+    QTRY_VERIFY(warnings->isVisible());
+    warnings->move(400, 300);
+    rig.main()->move(300, 300);
+    QTest::keyRelease(rig.main(), Qt::Key_W);
+    QCOMPARE(rig.main()->pos(), QPoint(100, 100));
+    QCOMPARE(warnings->pos(), QPoint(220, 220));
+}
+
+void TestAppWiring::forecastDownloadFailureShowsTheErrorImage()
+{
+    WidgetRig rig;
+    QVERIFY(rig.start());
+    QTRY_VERIFY(!rig.app->warnings()->isBusy());
+    QVERIFY(rig.main()->controls().Image1->isHidden());
+    StandinFault fault;
+    fault.kind = StandinFault::Kind::Status;
+    fault.status = 404;
+    rig.server.setFault(ForecastMeteogramPath(0), fault);
+    QTest::mouseClick(rig.main()->controls().Label21, Qt::LeftButton);
+    QTRY_VERIFY(!rig.main()->controls().Image1->isHidden());
+    QVERIFY(!rig.app->views()->window("TForm6")->isVisible());
+}
+
+void TestAppWiring::showingAgainRefreshesOnce()
+{
+    WidgetRig rig;
+    QVERIFY(rig.start());
+    QTRY_VERIFY(!rig.app->warnings()->isBusy());
+    rig.main()->hide();
+    rig.server.clearLog();
+    rig.app->showMainWindow(); // what a second start or a tray click does
+    QVERIFY(rig.main()->isVisible());
+    QTRY_VERIFY(!rig.app->shell()->feedQueue().isBusy());
+    QTRY_COMPARE(rig.server.requestLog(), QStringList{QStringLiteral("/realtime.txt")});
+    // A repaint alone downloads nothing.
+    rig.server.clearLog();
+    rig.main()->repaint();
+    rig.main()->update();
+    QTest::qWait(0);
+    QVERIFY(!rig.app->shell()->feedQueue().isBusy());
+    QCOMPARE(rig.server.requestLog(), QStringList());
+}
+
+QTEST_MAIN(TestAppWiring)
+#include "test_app_wiring.moc"
