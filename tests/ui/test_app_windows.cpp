@@ -1,6 +1,7 @@
 // The shell's windows as designed: every control of the main window at its place with its font
 // height, colour and hint; the station panel bar; the keys; the loading and settings windows.
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -12,6 +13,7 @@
 #include "app/ui/controls.h"
 #include "app/ui/loadingwindow.h"
 #include "app/ui/mainwindow.h"
+#include "app/ui/pictures.h"
 #include "app/ui/resources.h"
 #include "app/ui/settingswindow.h"
 
@@ -34,6 +36,7 @@ class TestAppWindows : public QObject
     void settingsWindow();
     void settingsWindowMarksLastEntryBeyondList();
     void loadingWindow();
+    void iconFromResources();
 };
 
 namespace {
@@ -352,6 +355,15 @@ void TestAppWindows::loadingWindow()
     QVERIFY(texts.contains(QStringLiteral("prosím čekej...")));
     l.showCentred();
     QVERIFY(l.isVisible());
+}
+
+void TestAppWindows::iconFromResources()
+{
+    // The resources of the static library are registered.
+    QVERIFY(QFile::exists(QStringLiteral(":/icons/vetrnik.png")));
+    const QIcon icon = Pictures::AppIcon();
+    QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
+    QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
 }
 
 QTEST_MAIN(TestAppWindows)

@@ -401,8 +401,12 @@ QPixmap AppIconPixmap(int size)
 QIcon AppIcon()
 {
     QIcon icon;
+    // Small sizes drawn for their size; the large one from the resources (see InitVetrnikResources).
     for (int s : {16, 24, 32, 48, 64})
         icon.addPixmap(AppIconPixmap(s));
+    const QPixmap large(QStringLiteral(":/icons/vetrnik.png"));
+    if (!large.isNull())
+        icon.addPixmap(large);
     return icon;
 }
 
