@@ -55,6 +55,7 @@ class TestApp : public QObject
     void settingsWrittenAtExit();
     void webPageButton_data();
     void webPageButton();
+    void trayClicks();
 };
 
 void TestApp::startupRequestOrder_data()
@@ -565,6 +566,34 @@ void TestApp::webPageButton()
     QCOMPARE(rig.opened.size(), 1);
     QCOMPARE(rig.opened.first().path(), path);
     QCOMPARE(rig.opened.first().host(), QStringLiteral("127.0.0.1"));
+}
+
+void TestApp::trayClicks()
+{
+    ShellRig rig;
+    QVERIFY(rig.start());
+    QSystemTrayIcon* tray = rig.shell->trayIcon();
+    // Right click hides; left click shows again and refreshes the selected station once.
+    emit tray->activated(QSystemTrayIcon::Context);
+    QVERIFY(!rig.main->isVisible());
+    rig.server.clearLog();
+    emit tray->activated(QSystemTrayIcon::Trigger);
+    QVERIFY(rig.main->isVisible());
+    QTRY_COMPARE(rig.server.requestLog(), QStringList{QStringLiteral("/realtime.txt")});
+    QTRY_VERIFY(!rig.shell->feedQueue().isBusy());
+    // A left click on a shown window brings it forward and downloads nothing; other clicks do nothing.
+    rig.server.clearLog();
+    emit tray->activated(QSystemTrayIcon::Trigger);
+    emit tray->activated(QSystemTrayIcon::DoubleClick);
+    emit tray->activated(QSystemTrayIcon::MiddleClick);
+    QVERIFY(rig.main->isVisible());
+    QVERIFY(!rig.shell->feedQueue().isBusy());
+    QCOMPARE(rig.server.requestLog(), QStringList());
+    // Without a notification area (as here) Esc leaves the window shown: nothing could bring it back.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        QTest::keyRelease(rig.main.get(), Qt::Key_Escape);
+        QVERIFY(rig.main->isVisible());
+    }
 }
 
 QTEST_MAIN(TestApp)
