@@ -11,5 +11,5 @@ $SUDO apt-get install -y --no-install-recommends \
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-image-formats-plugins \
   libqt6svg6 qt6-l10n-tools \
   libgl-dev libbenchmark-dev clang libclang-rt-14-dev \
-  openssl libssl-dev ca-certificates fonts-dejavu-core \
+  openssl libssl-dev ca-certificates fonts-dejavu-core fonts-wine \
   xvfb xauth
