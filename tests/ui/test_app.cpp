@@ -234,7 +234,7 @@ void TestApp::readingsOfSelectedStation()
         QCOMPARE(c.Label19->text(), QStringLiteral("--,-"));
         QCOMPARE(c.Label20->text(), QStringLiteral("--,-"));
         QCOMPARE(c.lvitr->text(), QStringLiteral("--,-"));
-        QCOMPARE(c.lpocit->text(), QStringLiteral("--,-"));
+        QCOMPARE(c.lpocit->text(), QString()); // not station 0's value
         QCOMPARE(c.Image4->toolTip(), QStringLiteral("vítr (km/h)"));
     }
 }
@@ -361,6 +361,11 @@ void TestApp::stationSwitch()
     QCOMPARE(c.Label10->text(), FormatFixed(r.averageTemperature.value, 5, 1));
     QCOMPARE(c.Label1->text(), FormatFixed(r.temperature.value, 5, 1));
     QCOMPARE(rig.shell->trayIcon()->toolTip(), TrayTipText(Station(to).title, c.Label1->text(), false));
+    // The feels-like value is station 0's alone.
+    if (to == 0)
+        QCOMPARE(c.lpocit->text(), FormatFixed(r.apparentTemperature.value, 5, 1));
+    else
+        QCOMPARE(c.lpocit->text(), QString());
 }
 
 void TestApp::failedSwitchKeepsOldReadings()

@@ -247,10 +247,11 @@ void TestAppWindows::keys()
     QCOMPARE(w.pos(), QPoint(100, 100));
     QCOMPARE(reset.count(), 2);
     // Esc hides, unless nothing (no tray icon) could show the window again.
-    w.setHideAllowed(false);
+    bool trayAvailable = false;
+    w.setHideAllowed([&] { return trayAvailable; });
     QTest::keyRelease(&w, Qt::Key_Escape);
     QVERIFY(w.isVisible());
-    w.setHideAllowed(true);
+    trayAvailable = true;
     QTest::keyRelease(&w, Qt::Key_Escape);
     QVERIFY(!w.isVisible());
     // Other keys do nothing.

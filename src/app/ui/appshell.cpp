@@ -91,7 +91,7 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
             m_main.hide();
     });
     // Without a notification area nothing could bring a hidden main window back.
-    m_main.setHideAllowed(QSystemTrayIcon::isSystemTrayAvailable());
+    m_main.setHideAllowed([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
 }
 
 AppShell::~AppShell() = default;
@@ -212,8 +212,9 @@ void AppShell::startupFinish()
         m_loading->deleteLater();
     }
     m_tray->setToolTip(QStringLiteral("empty"));
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        m_tray->show();
+    // A notification area that appears later (a panel started after the widget) gets the icon
+    // then: Qt adds a visible icon as soon as the area exists.
+    m_tray->show();
     updateTrayTip();
     const QString acknowledged = m_settings.acknowledgedIssued();
     const StoredGeometry pos = m_settings.geometry(GeometrySections::Main);

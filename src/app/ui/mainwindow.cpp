@@ -260,7 +260,7 @@ void MainWindow::keyReleaseEvent(QKeyEvent* e)
     }
     switch (e->key()) {
     case Qt::Key_Escape:
-        if (m_hideAllowed)
+        if (!m_hideAllowed || m_hideAllowed())
             hide();
         break;
     case Qt::Key_W:

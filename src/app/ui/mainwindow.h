@@ -5,6 +5,7 @@
 // clicks and keys as signals.
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class Label;
 class HyperButton;
@@ -98,8 +99,8 @@ class MainWindow : public QWidget
     bool isPanelExpanded() const;
     // The station panel bar's click: expand or collapse.
     void togglePanel();
-    // Whether Esc may hide the window (only when a tray icon can bring it back).
-    void setHideAllowed(bool allowed) { m_hideAllowed = allowed; }
+    // Whether Esc may hide the window (only when a tray icon can bring it back); asked at each Esc.
+    void setHideAllowed(std::function<bool()> allowed) { m_hideAllowed = std::move(allowed); }
 
   signals:
     void helpClicked();
@@ -133,6 +134,6 @@ class MainWindow : public QWidget
     void placePanel();
     Controls c{};
     int m_panelHeight = CollapsedPanelHeight;
-    bool m_hideAllowed = true;
+    std::function<bool()> m_hideAllowed;
     bool m_reshowing = false;
 };

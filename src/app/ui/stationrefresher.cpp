@@ -111,6 +111,10 @@ void StationRefresher::showReadings(int k, const FeedReading& r)
         SetHint(c.Image4, QStringLiteral("Náraz větru: ") + FormatFixed(r.maxGust.value, 4, 1) +
                               QStringLiteral(" km/h"));
         c.lpocit->setCaption(FormatFixed(r.apparentTemperature.value, 5, 1));
+    } else {
+        // Only station 0 reports a feels-like temperature; station 0's value must not pass for
+        // this station's.
+        c.lpocit->setCaption(QString());
     }
     c.Label1->setCaption(FormatFixed(r.temperature.value, 5, 1));
     c.Label8->setCaption(FormatFixed(r.minTemperature.value, 5, 1));
