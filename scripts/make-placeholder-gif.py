@@ -79,21 +79,23 @@ def frame(n):
     for y in range(0, H - 12, 20):
         for x in range(W):
             px[y * W + x] = 2
-    # Rain cells: centre drifts east, intensity pulses over the loop.
-    cells = [(20, 50, 18, 0.0), (55, 70, 14, 1.7), (80, 40, 22, 3.1), (-10, 60, 16, 4.4)]
+    # Rain cells: Gaussian blobs whose centres drift east and whose strength pulses over the loop.
+    cells = [(10, 48, 16, 9, 0.0), (24, 58, 8, 6, 0.8), (52, 72, 12, 8, 1.7), (82, 38, 20, 11, 3.1),
+             (96, 46, 9, 6, 2.2), (-12, 62, 14, 9, 4.4), (120, 80, 10, 7, 5.0)]
     t = n / FRAMES
-    for cx, cy, r, phase in cells:
-        cx = cx + 70 * t
-        cy = cy + 6 * math.sin(2 * math.pi * t + phase)
-        strength = 0.65 + 0.35 * math.sin(2 * math.pi * t + phase)
-        for y in range(max(0, int(cy - r)), min(H - 12, int(cy + r) + 1)):
-            for x in range(max(0, int(cx - r)), min(W, int(cx + r) + 1)):
-                d = math.hypot((x - cx) / r, (y - cy) / (0.7 * r))
-                wobble = 0.15 * math.sin(x * 0.7 + y * 0.45 + phase)
-                v = (1.0 - d + wobble) * strength
-                if v > 0.05:
-                    level = min(RAIN_LEVELS - 1, int(v * RAIN_LEVELS * 1.3))
-                    px[y * W + x] = 5 + level
+    field = [0.0] * (W * (H - 12))
+    for cx, cy, rx, ry, phase in cells:
+        cx = cx + 48 * t
+        cy = cy + 4 * math.sin(2 * math.pi * t + phase)
+        strength = 0.7 + 0.3 * math.sin(2 * math.pi * t + phase)
+        for y in range(max(0, int(cy - 3 * ry)), min(H - 12, int(cy + 3 * ry) + 1)):
+            for x in range(max(0, int(cx - 3 * rx)), min(W, int(cx + 3 * rx) + 1)):
+                d2 = ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2
+                field[y * W + x] += strength * math.exp(-d2)
+    for i, v in enumerate(field):
+        if v > 0.12:
+            level = min(RAIN_LEVELS - 1, int((v - 0.12) * RAIN_LEVELS * 0.95))
+            px[i] = 5 + level
     pts = OUTLINE + [OUTLINE[0]]
     for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
         draw_line(px, x0, y0, x1, y1, 1)

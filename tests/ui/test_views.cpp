@@ -26,6 +26,8 @@
 #include "views/ui/viewwindows.h"
 
 namespace {
+// Bound for asynchronous results; generous because the machine may be busy.
+constexpr int WaitMs = 20000;
 const QString RadarPath = QStringLiteral("/files/portal/docs/meteo/rad/mobile/ra6_30min.gif");
 const QString SatellitePath = QStringLiteral("/files/portal/docs/meteo/sat/mobile/msg2a6.gif");
 const QString AladinData =
@@ -151,6 +153,8 @@ class TestViews : public QObject
     void graphAddresses_data();
     void graphAddresses();
 
+    void runningFetchIsNotStartedTwice_data();
+    void runningFetchIsNotStartedTwice();
     void failedFetchKeepsPicture_data();
     void failedFetchKeepsPicture();
     void undecodableMeteogramShowsErrorBox_data();
@@ -209,8 +213,8 @@ void TestViews::firstOpeningAtOriginWithDefaultSize()
     QVERIFY(w);
     QVERIFY(!w->isVisible());
     env->toggle(window);
-    QTRY_VERIFY(w->isVisible());
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(w->frameGeometry().topLeft(), QPoint(0, 0));
     if (outerSize.isValid())
         QCOMPARE(w->frameGeometry().size(), outerSize);
@@ -243,8 +247,8 @@ void TestViews::movedWindowWrittenAtHideAndRestored()
     QFETCH(bool, closeBox);
     QWidget* w = env->window(window.constData());
     env->toggle(window);
-    QTRY_VERIFY(w->isVisible());
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
 
     w->move(123, 77);
     if (sized)
@@ -272,8 +276,8 @@ void TestViews::movedWindowWrittenAtHideAndRestored()
     // Moved elsewhere while hidden: the next opening puts it back at the written place.
     w->move(400, 300);
     env->toggle(window);
-    QTRY_VERIFY(w->isVisible());
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(w->frameGeometry().topLeft(), QPoint(123, 77));
     if (sized)
         QCOMPARE(w->frameGeometry().size(), outer);
@@ -336,7 +340,7 @@ void TestViews::mapSlotAndLabel()
 
     env->module->toggleMap();
     QVERIFY(env->timer5.isActive());
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), QStringList{path});
     QCOMPARE(timeLabel->text(), label);
     QVERIFY(env->image("TForm10")->hasPicture());
@@ -366,7 +370,7 @@ void TestViews::radarShowFetchesRadarThenSatellite()
 
     env->module->toggleRadar();
     QVERIFY(env->timer3.isActive());
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), (QStringList{RadarPath, SatellitePath}));
     QVERIFY(env->image("TForm11")->movie());
     QCOMPARE(env->image("TForm11")->movie()->state(), QMovie::Running);
@@ -386,7 +390,7 @@ void TestViews::radarTickFetchesRadarOnly()
     ImageView* radar = env->image("TForm9");
     QMovie* placeholder = radar->movie();
     Env::tick(env->timer3);
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), QStringList{RadarPath});
     QVERIFY(radar->movie() != placeholder);
     QVERIFY(!env->window("TForm9")->isVisible());
@@ -397,7 +401,7 @@ void TestViews::timer3StopsAtHideAndRunsWhileVisible()
 {
     env->timer3.start(); // the main window starts it at start-up
     env->module->toggleRadar();
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QVERIFY(env->timer3.isActive());
     env->module->toggleRadar();
     QVERIFY(!env->timer3.isActive());
@@ -405,7 +409,7 @@ void TestViews::timer3StopsAtHideAndRunsWhileVisible()
     QVERIFY(!env->window("TForm11")->isVisible());
     env->module->toggleRadar();
     QVERIFY(env->timer3.isActive());
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
 }
 
 // --- ALADIN -----------------------------------------------------------------------------------
@@ -446,8 +450,8 @@ void TestViews::aladinSearchOrder()
     env->module->toggleAladin();
     QVERIFY(env->timer2.isActive());
     QVERIFY(!w->isVisible()); // shown only after the download
-    QTRY_VERIFY(w->isVisible());
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), requests);
     QVERIFY(env->image("TfrmAladin")->hasPicture());
     QCOMPARE(env->image("TfrmAladin")->size(), env->image("TfrmAladin")->pictureSize());
@@ -465,8 +469,8 @@ void TestViews::aladinSecondClickDuringSearchIsMerged()
     env->module->toggleAladin();
     env->module->toggleAladin();
     env->module->toggleAladin();
-    QTRY_VERIFY(env->window("TfrmAladin")->isVisible());
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(env->window("TfrmAladin")->isVisible(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), (QStringList{AladinData + "2026011518/483.png", AladinData + "2026011512/483.png",
                                       AladinData + "2026011512/483.png"}));
 }
@@ -496,7 +500,7 @@ void TestViews::aladinWheelScrollsByStep()
     aladin->resize(620, 800);
     aladin->show();
     QScrollBar* bar = aladin->scrollArea()->verticalScrollBar();
-    QTRY_VERIFY(bar->maximum() > 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 1000, WaitMs);
     bar->setValue(start);
 
     QWidget* viewport = aladin->scrollArea()->viewport();
@@ -530,20 +534,20 @@ void TestViews::forecastTimer2()
     QWidget* forecast = env->window("TForm6");
     if (aladinOpen) {
         env->module->toggleAladin();
-        QTRY_VERIFY(env->window("TfrmAladin")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(env->window("TfrmAladin")->isVisible(), WaitMs);
     }
     if (forecastOpen) {
         env->module->toggleForecast();
-        QTRY_VERIFY(forecast->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(forecast->isVisible(), WaitMs);
         forecast->move(55, 66);
     }
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QVERIFY(env->timer2.isActive());
     env->server.clearLog();
 
     Env::tick(env->timer2);
-    QTRY_COMPARE(forecast->isVisible(), visibleAfterTick);
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_COMPARE_WITH_TIMEOUT(forecast->isVisible(), visibleAfterTick, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->timer2.isActive(), timerAfterTick);
     if (visibleAfterTick) {
         QCOMPARE(env->log(), QStringList{ForecastPlace + QStringLiteral("Zdarná_Hora/meteogram.png")});
@@ -563,8 +567,8 @@ void TestViews::forecastFailedDownloadReportsCommunicationError()
                          {StandinFault::Kind::Status, 503});
     env->module->toggleForecast();
     QVERIFY(env->timer2.isActive()); // started by the attempt, also when it fails
-    QTRY_COMPARE(error.count(), 1);
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QVERIFY(!env->window("TForm6")->isVisible());
     QCOMPARE(visibleMessageBox(), nullptr);
     QVERIFY(env->timer2.isActive());
@@ -572,15 +576,15 @@ void TestViews::forecastFailedDownloadReportsCommunicationError()
     // The next tick tries again and opens the window at the first success.
     env->server.clearFaults();
     Env::tick(env->timer2);
-    QTRY_VERIFY(env->window("TForm6")->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(env->window("TForm6")->isVisible(), WaitMs);
     QCOMPARE(error.count(), 1);
 }
 
 void TestViews::stationSwitchClosesForecastAndRefetchesGraph()
 {
     env->module->toggleForecast();
-    QTRY_VERIFY(env->window("TForm6")->isVisible());
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(env->window("TForm6")->isVisible(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     env->server.clearLog();
 
     env->station = 3;
@@ -588,7 +592,7 @@ void TestViews::stationSwitchClosesForecastAndRefetchesGraph()
     QVERIFY(!env->window("TForm6")->isVisible());
     QVERIFY(!env->timer2.isActive());
     // The graphs window is hidden, yet the switch downloads the new station's graph into it.
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), QStringList{QStringLiteral("/Rteplota.png")});
     QVERIFY(!env->window("TForm3")->isVisible());
     QVERIFY(env->image("TForm3")->hasPicture());
@@ -597,7 +601,7 @@ void TestViews::stationSwitchClosesForecastAndRefetchesGraph()
     // The next click shows the new station's meteogram.
     env->server.clearLog();
     env->module->toggleForecast();
-    QTRY_VERIFY(env->window("TForm6")->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(env->window("TForm6")->isVisible(), WaitMs);
     QCOMPARE(env->log(), QStringList{ForecastPlace + QStringLiteral("Radoměř/meteogram.png")});
 }
 
@@ -645,12 +649,12 @@ void TestViews::graphAddresses()
     QVERIFY(graphs->windowFlags() & Qt::WindowStaysOnTopHint);
 
     env->module->toggleGraphs();
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     for (const QString& name : clicks) {
         auto* button = graphs->findChild<QAbstractButton*>(name);
         QVERIFY2(button, qPrintable(name));
         button->click();
-        QTRY_VERIFY(!env->module->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     }
     QCOMPARE(env->log(), requests);
     QCOMPARE(env->module->graphQuantity(), quantity);
@@ -663,11 +667,43 @@ void TestViews::graphAddresses()
     env->module->toggleGraphs();
     env->server.clearLog();
     env->module->toggleGraphs();
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), QStringList{requests.last()});
 }
 
 // --- failures -----------------------------------------------------------------------------------
+
+void TestViews::runningFetchIsNotStartedTwice_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("requests");
+    // A Timer3 tick during the show step's radar fetch joins it; the satellite follows once.
+    QTest::newRow("radar tick joins the running fetch") << "radar" << QStringList{RadarPath, SatellitePath};
+    // Quantity clicks during a running graph fetch: only the last choice is fetched after it.
+    QTest::newRow("graph clicks: the last one wins")
+        << "graphs" << QStringList{QStringLiteral("/ZHteplota.png"), QStringLiteral("/ZHsrazky.png")};
+}
+
+void TestViews::runningFetchIsNotStartedTwice()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, requests);
+    env->server.setGlobalDelay(300);
+    if (action == QLatin1String("radar")) {
+        env->module->toggleRadar();
+        Env::tick(env->timer3);
+        Env::tick(env->timer3);
+    } else {
+        env->module->toggleGraphs();
+        QWidget* graphs = env->window("TForm3");
+        graphs->findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+        graphs->findChild<QPushButton*>(QStringLiteral("bsrazky"))->click();
+        QCOMPARE(env->module->graphQuantity(), 4);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(env->log().size() >= requests.size(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+    QCOMPARE(env->log(), requests);
+}
 
 void TestViews::failedFetchKeepsPicture_data()
 {
@@ -699,7 +735,7 @@ void TestViews::failedFetchKeepsPicture()
     QFETCH(int, fault);
     QFETCH(bool, fileStays);
     env->toggle(window);
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     ImageView* image = env->image(window.constData());
     QVERIFY(image->hasPicture());
     const qint64 imageBefore = image->currentImage().cacheKey();
@@ -722,15 +758,15 @@ void TestViews::failedFetchKeepsPicture()
         env->toggle(window);
         env->toggle(window);
     }
-    QTRY_VERIFY(env->log().contains(path));
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(env->log().contains(path), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     if (movieBefore)
         QCOMPARE(image->movie(), movieBefore);
     else
         QCOMPARE(image->currentImage().cacheKey(), imageBefore);
     QCOMPARE(mapLabel->text(), labelBefore);
     QCOMPARE(visibleMessageBox(), nullptr);
-    QTRY_COMPARE(QFile::exists(env->scratch.file(file)), fileStays);
+    QTRY_COMPARE_WITH_TIMEOUT(QFile::exists(env->scratch.file(file)), fileStays, WaitMs);
 }
 
 void TestViews::undecodableMeteogramShowsErrorBox_data()
@@ -755,8 +791,8 @@ void TestViews::undecodableMeteogramShowsErrorBox()
     env->server.setFault(path, {StandinFault::Kind::Garbage});
 
     env->toggle(window);
-    QTRY_VERIFY(visibleMessageBox());
-    QTRY_VERIFY(!env->module->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(visibleMessageBox(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QVERIFY(!visibleMessageBox()->text().isEmpty());
     QVERIFY(!env->window(window.constData())->isVisible());
     QVERIFY(QFile::exists(env->scratch.file(file)));

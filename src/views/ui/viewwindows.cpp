@@ -40,7 +40,7 @@ void fillBackground(QWidget* widget, const QColor& colour)
 }
 
 QLabel* placeLabel(QWidget* parent, const QString& text, int x, int y, const QFont& font,
-                   const QColor& colour)
+                   const QColor& colour, int right = 0)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(font);
@@ -49,6 +49,16 @@ QLabel* placeLabel(QWidget* parent, const QString& text, int x, int y, const QFo
     label->setPalette(palette);
     label->move(x, y);
     label->adjustSize();
+    // Where the designed font is missing, a wider substitute could run past the window's edge:
+    // such a text is set a pixel smaller until it fits.
+    if (right > 0) {
+        QFont smaller = font;
+        while (x + label->width() > right && smaller.pixelSize() > 9) {
+            smaller.setPixelSize(smaller.pixelSize() - 1);
+            label->setFont(smaller);
+            label->adjustSize();
+        }
+    }
     return label;
 }
 } // namespace
@@ -255,21 +265,22 @@ HelpWindow::HelpWindow(QWidget* parent)
     const QColor maroon(128, 0, 0);
     const QColor blue(0, 0, 255);
     const QColor gray(128, 128, 128);
+    const int right = 527 - 4; // client width, a small margin kept
     placeLabel(this,
                QStringLiteral("Najetí myši na ikonu zobrazí aktuální teplotu pro vybranou meteostanici"), 48,
-               95, tahoma(15), black);
+               95, tahoma(15), black, right);
     placeLabel(this, QStringLiteral("pravý klik myši na ikonu - skryje okno Vetrnik   [ESC klávesa]"), 48,
-               117, tahoma(15), navy);
+               117, tahoma(15), navy, right);
     placeLabel(this, QStringLiteral("levý klik myši na ikonu - zobrazí okno Vetrnik"), 48, 139, tahoma(15),
-               navy);
-    placeLabel(this, QStringLiteral("PT"), 48, 179, tahoma(15, true), maroon);
-    placeLabel(this, QStringLiteral("- průměrná denní teplota (°C)"), 73, 179, tahoma(15), black);
-    placeLabel(this, QStringLiteral("RB"), 48, 203, tahoma(15, true), maroon);
-    placeLabel(this, QStringLiteral("- rosný bod (°C)"), 75, 203, tahoma(15), black);
+               navy, right);
+    placeLabel(this, QStringLiteral("PT"), 48, 179, tahoma(15, true), maroon, right);
+    placeLabel(this, QStringLiteral("- průměrná denní teplota (°C)"), 73, 179, tahoma(15), black, right);
+    placeLabel(this, QStringLiteral("RB"), 48, 203, tahoma(15, true), maroon, right);
+    placeLabel(this, QStringLiteral("- rosný bod (°C)"), 75, 203, tahoma(15), black, right);
 
     QFont linkFont = tahoma(15);
     linkFont.setUnderline(true);
-    m_link = placeLabel(this, QStringLiteral("vysvětlivky"), 397, 179, linkFont, blue);
+    m_link = placeLabel(this, QStringLiteral("vysvětlivky"), 397, 179, linkFont, blue, right);
     m_link->setObjectName(QStringLiteral("Label12"));
     m_link->setCursor(Qt::PointingHandCursor);
     m_link->installEventFilter(this);
@@ -280,11 +291,11 @@ HelpWindow::HelpWindow(QWidget* parent)
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(48, 238, 461, 4);
 
-    placeLabel(this, QStringLiteral("VETRNIK 3.0"), 54, 247, tahoma(13, true), black);
+    placeLabel(this, QStringLiteral("VETRNIK 3.0"), 54, 247, tahoma(13, true), black, right);
     placeLabel(this, QStringLiteral("© 2009–2026 Vetrnik, amatérské meteostanice jižních Čech"), 48, 269,
-               tahoma(13), gray);
-    placeLabel(this, QStringLiteral("e-mail: vetrnik@example.cz"), 48, 293, tahoma(13), blue);
-    placeLabel(this, QStringLiteral("www.example.cz/vetrnik"), 48, 316, tahoma(13), blue);
+               tahoma(13), gray, right);
+    placeLabel(this, QStringLiteral("e-mail: vetrnik@example.cz"), 48, 293, tahoma(13), blue, right);
+    placeLabel(this, QStringLiteral("www.example.cz/vetrnik"), 48, 316, tahoma(13), blue, right);
 
     resize(527, 340);
 }
