@@ -32,6 +32,7 @@ void drawSun(QPainter& p, QPointF c, qreal r, int rays = 8)
 void drawCloud(QPainter& p, const QRectF& box, const QColor& top, const QColor& bottom)
 {
     QPainterPath path;
+    path.setFillRule(Qt::WindingFill); // the overlapping puffs make one outline
     const qreal w = box.width(), h = box.height();
     const qreal x = box.left(), y = box.top();
     path.addEllipse(QRectF(x, y + h * 0.35, w * 0.45, h * 0.65));
@@ -219,7 +220,6 @@ QPixmap SettingsButton()
     p.translate(10, 10);
     p.setBrush(QColor(110, 110, 120));
     p.setPen(QPen(QColor(60, 60, 70), 1));
-    QPainterPath gear;
     for (int i = 0; i < 8; ++i) {
         p.save();
         p.rotate(i * 45);
@@ -304,7 +304,7 @@ QPixmap Sun()
     p.setRenderHint(QPainter::Antialiasing);
     // The sun on the horizon.
     drawSun(p, QPointF(11, 13), 5, 7);
-    p.fillRect(QRectF(0, 14, 22, 8), Qt::transparent);
+    // Below the horizon nothing of the sun shows.
     p.setCompositionMode(QPainter::CompositionMode_Clear);
     p.fillRect(QRectF(0, 15, 22, 7), Qt::transparent);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
