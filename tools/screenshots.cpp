@@ -14,6 +14,7 @@
 #include "app/paths.h"
 #include "app/settings.h"
 #include "app/ui/appshell.h"
+#include "app/ui/feedqueue.h"
 #include "app/ui/loadingwindow.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/resources.h"
@@ -42,15 +43,23 @@ bool save(QWidget* w, const QDir& folder, const QString& name)
     return ok;
 }
 
-// Runs the steps one after another, each after a pause that lets the network and painting finish.
-void runSteps(std::shared_ptr<QList<std::pair<int, std::function<void()>>>> steps, QObject* context)
+// Runs the steps one after another: each after its pause, and once nothing is downloading any
+// more (bounded, so that a stuck download still gives its pictures).
+using Steps = QList<std::pair<int, std::function<void()>>>;
+void runSteps(std::shared_ptr<Steps> steps, QObject* context, std::function<bool()> idle, int waitedMs = 0)
 {
     if (steps->isEmpty())
         return;
-    auto [delay, step] = steps->takeFirst();
-    QTimer::singleShot(delay, context, [steps, step, context] {
+    const int delay = waitedMs == 0 ? steps->first().first : 100;
+    QTimer::singleShot(delay, context, [steps, context, idle, waitedMs, delay] {
+        const int waited = waitedMs + delay;
+        if (!idle() && waited < 20000) {
+            runSteps(steps, context, idle, waited);
+            return;
+        }
+        auto step = steps->takeFirst().second;
         step();
-        runSteps(steps, context);
+        runSteps(steps, context, idle);
     });
 }
 } // namespace
@@ -95,7 +104,7 @@ int main(int argc, char* argv[])
             ++failures;
     };
 
-    auto steps = std::make_shared<QList<std::pair<int, std::function<void()>>>>();
+    auto steps = std::make_shared<Steps>();
     MainWindow* main = widget.mainWindow();
     ViewsModule* views = widget.views();
     steps->append({1500, [&] {
@@ -122,7 +131,7 @@ int main(int argc, char* argv[])
                        views->toggleAladin();
                        widget.warnings()->labelClicked();
                    }});
-    steps->append({4000, [&] {
+    steps->append({1000, [&] {
                        shoot(views->window("TForm4"), "help");
                        shoot(views->window("TForm3"), "graphs");
                        shoot(views->window("TForm6"), "forecast");
@@ -133,7 +142,10 @@ int main(int argc, char* argv[])
                        shoot(widget.warnings()->window(), "warnings");
                        QCoreApplication::exit(failures == 0 ? 0 : 2);
                    }});
-    QObject::connect(widget.shell(), &AppShell::started, &app, [&] { runSteps(steps, &app); });
+    auto idle = [&] {
+        return !widget.shell()->feedQueue().isBusy() && !views->isBusy() && !widget.warnings()->isBusy();
+    };
+    QObject::connect(widget.shell(), &AppShell::started, &app, [&] { runSteps(steps, &app, idle); });
     widget.start();
     const int rc = app.exec();
     AppPaths::setOverrideFolder(QString());
