@@ -18,6 +18,15 @@
 #include <QTimer>
 #include <memory>
 
+// Choices made here:
+// - Fetches run asynchronously. A fetch asked for while the same window's fetch runs joins it (same
+//   address) or waits behind it (the latest other address wins); a second "Aladin" or "Předpověď"
+//   click while their download runs is ignored, since the running one opens the window anyway.
+// - The ALADIN search probes the paths of AladinSearchPaths one at a time, in order. When none
+//   answers, nothing is shown, as for a failed ALADIN download (no communication-error image).
+// - The graphs window keeps the stored width and height; the graph inside keeps its own size.
+// - A picture that does not decode in the ALADIN or forecast window opens a non-blocking error
+//   box with the decoder's message; the window stays hidden and the file stays in the folder.
 namespace {
 const QString RadarFile = QStringLiteral("rad.gif");
 const QString SatelliteFile = QStringLiteral("obl.gif");
