@@ -56,6 +56,9 @@ class TestApp : public QObject
     void webPageButton_data();
     void webPageButton();
     void trayClicks();
+    void startupWithoutNetwork();
+    void recordHighlight_data();
+    void recordHighlight();
 };
 
 void TestApp::startupRequestOrder_data()
@@ -599,6 +602,69 @@ void TestApp::trayClicks()
         QTest::keyRelease(rig.main.get(), Qt::Key_Escape);
         QVERIFY(rig.main->isVisible());
     }
+}
+
+void TestApp::startupWithoutNetwork()
+{
+    ShellRig rig;
+    rig.server.stop(); // nothing answers on the data server's port any more
+    QVERIFY(rig.start());
+    const MainWindow::Controls& c = rig.c();
+    QVERIFY(rig.main->isVisible());
+    QVERIFY(!c.Image1->isHidden());
+    QVERIFY(c.Image5->isHidden());
+    QVERIFY(c.Vykricnik->isHidden());
+    QCOMPARE(c.Label1->text(), QStringLiteral("--,-"));
+    QCOMPARE(c.Label9->text(), QStringLiteral("23:59:59"));
+    QCOMPARE(rig.shell->summerTimeOffset(), 0);
+    QVERIFY(!rig.shell->refresher().dailyRecords().loaded);
+    QCOMPARE(rig.shell->trayIcon()->toolTip(), QStringLiteral("Vetrnik-Z.Hora 468 m n.m. - --,- °C"));
+    QVERIFY(rig.c().Timer1->isActive());
+    // The minute goes on without a network: the image stays, and the placeholder time is judged.
+    QVERIFY(rig.minuteRefresh());
+    QVERIFY(!c.Image1->isHidden());
+    QCOMPARE(c.Label9->textColor(), QColor(255, 0, 0)); // 23:59:59 is far from noon
+    QVERIFY(rig.shell->trayIcon()->toolTip().endsWith(QStringLiteral(" °C !!!")));
+}
+
+void TestApp::recordHighlight_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<double>("minimumAbove"); // record minimum = the day's minimum + this
+    QTest::addColumn<double>("maximumAbove"); // record maximum = the day's maximum + this
+    QTest::addColumn<bool>("red");
+    QTest::newRow("no record broken") << 0 << -0.5 << 0.5 << false;
+    QTest::newRow("minimum below the record") << 0 << 0.5 << 0.5 << true;
+    QTest::newRow("maximum above the record") << 0 << -0.5 << -0.5 << true;
+    QTest::newRow("equal is no record") << 0 << 0.0 << 0.0 << false;
+    // Only station 0 has records.
+    QTest::newRow("basic station, broken thresholds") << 2 << 0.5 << -0.5 << false;
+}
+
+void TestApp::recordHighlight()
+{
+    QFETCH(int, selected);
+    QFETCH(double, minimumAbove);
+    QFETCH(double, maximumAbove);
+    QFETCH(bool, red);
+    ShellRig rig([selected](Settings& s) { s.setSelectedStation(selected); });
+    QVERIFY(rig.start());
+    // The stand-in's records are never broken by its own weather.
+    QCOMPARE(rig.c().Label18->textColor(), QColor(128, 128, 128));
+    QVERIFY(rig.shell->refresher().dailyRecords().loaded);
+    const FeedReading r = ServedReading(selected, kNoon);
+    DailyRecords records = rig.shell->refresher().dailyRecords();
+    records.recordMinimum = r.minTemperature.value + minimumAbove;
+    records.recordMaximum = r.maxTemperature.value + maximumAbove;
+    rig.shell->refresher().setDailyRecords(records);
+    QVERIFY(rig.minuteRefresh());
+    QCOMPARE(rig.c().Label18->textColor() == QColor(255, 0, 0), red);
+    // Once red, it stays red.
+    records.recordMinimum = -100;
+    records.recordMaximum = 100;
+    rig.shell->refresher().setDailyRecords(records);
+    QVERIFY(rig.minuteRefresh());
+    QCOMPARE(rig.c().Label18->textColor() == QColor(255, 0, 0), red);
 }
 
 QTEST_MAIN(TestApp)
