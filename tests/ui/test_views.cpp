@@ -149,6 +149,7 @@ class TestViews : public QObject
     void forecastTimer2();
     void forecastFailedDownloadReportsCommunicationError();
     void stationSwitchClosesForecastAndRefetchesGraph();
+    void stationSwitchPutsVisibleGraphsBack();
 
     void graphAddresses_data();
     void graphAddresses();
@@ -603,6 +604,25 @@ void TestViews::stationSwitchClosesForecastAndRefetchesGraph()
     env->module->toggleForecast();
     QTRY_VERIFY_WITH_TIMEOUT(env->window("TForm6")->isVisible(), WaitMs);
     QCOMPARE(env->log(), QStringList{ForecastPlace + QStringLiteral("Radoměř/meteogram.png")});
+}
+
+void TestViews::stationSwitchPutsVisibleGraphsBack()
+{
+    QVERIFY(env->settings->setGeometry(GeometrySections::Graphs, {40, 30, 700, 480}));
+    QWidget* graphs = env->window("TForm3");
+    env->module->toggleGraphs();
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+    QCOMPARE(graphs->frameGeometry(), QRect(40, 30, 700, 480));
+    graphs->move(300, 200); // moved while visible: not written yet
+    env->server.clearLog();
+
+    env->station = 2;
+    env->module->stationSwitched();
+    QVERIFY(graphs->isVisible());
+    QCOMPARE(graphs->frameGeometry(), QRect(40, 30, 700, 480));
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+    QCOMPARE(env->log(), QStringList{QStringLiteral("/Dteplota.png")});
+    QCOMPARE(graphs->windowTitle(), QStringLiteral("graf * Dubina"));
 }
 
 // --- graphs -------------------------------------------------------------------------------------
