@@ -57,6 +57,8 @@ class TestApp : public QObject
     void webPageButton();
     void trayClicks();
     void startupWithoutNetwork();
+    void temperatureTrendPicture();
+    void stationRowClickSwitches();
     void recordHighlight_data();
     void recordHighlight();
 };
@@ -625,6 +627,41 @@ void TestApp::startupWithoutNetwork()
     QVERIFY(!c.Image1->isHidden());
     QCOMPARE(c.Label9->textColor(), QColor(255, 0, 0)); // 23:59:59 is far from noon
     QVERIFY(rig.shell->trayIcon()->toolTip().endsWith(QStringLiteral(" °C !!!")));
+}
+
+void TestApp::temperatureTrendPicture()
+{
+    ShellRig rig;
+    QVERIFY(rig.start());
+    PaintBox* trend = rig.c().PaintBox2;
+    QCOMPARE(trend->pictureIndex(), -1);
+    // 20 minutes of feed time: too close for a trend, still no arrow.
+    Clock::setFixed(kNoon.addSecs(20 * 60));
+    QVERIFY(rig.minuteRefresh());
+    QCOMPARE(trend->pictureIndex(), -1);
+    // 40 minutes: the reading is compared with the start-up's.
+    Clock::setFixed(kNoon.addSecs(40 * 60));
+    QVERIFY(rig.minuteRefresh());
+    const double before = ServedReading(0, kNoon).temperature.value;
+    const double now = ServedReading(0, kNoon.addSecs(40 * 60)).temperature.value;
+    const int expected = now - before >= 0.1 ? 0 : before - now >= 0.1 ? 1 : 2;
+    QCOMPARE(trend->pictureIndex(), expected);
+    QCOMPARE(rig.shell->refresher().trendState().lastTrendTime,
+             ServedReading(0, kNoon.addSecs(40 * 60)).time);
+}
+
+void TestApp::stationRowClickSwitches()
+{
+    ShellRig rig;
+    QVERIFY(rig.start());
+    rig.main->togglePanel();
+    QSignalSpy switched(rig.shell.get(), &AppShell::stationSwitched);
+    QTest::mouseClick(rig.c().rows[3], Qt::LeftButton);
+    QVERIFY(switched.wait(30000) || switched.count() == 1);
+    QCOMPARE(switched.count(), 1);
+    QCOMPARE(rig.shell->selectedStation(), 3);
+    QCOMPARE(rig.main->windowTitle(), Station(3).title);
+    QCOMPARE(rig.settingsWindow->markedEntry(), 3);
 }
 
 void TestApp::recordHighlight_data()
