@@ -118,10 +118,10 @@ struct ViewsModule::Private
         settings.setGeometry(GeometrySections::Cloudiness, WindowGeometry(cloudiness.get()));
     }
 
-    static void applyStored(QWidget* window, const StoredGeometry& g)
+    static void applyStored(ViewWindow* window, const StoredGeometry& g)
     {
         window->move(g.left, g.top);
-        SetWindowOuterSize(window, g.width, g.height);
+        window->setOuterSize(g.width, g.height);
     }
 
     // --- temperature map ------------------------------------------------------------------
@@ -142,7 +142,7 @@ struct ViewsModule::Private
     {
         startIfStopped(timer5);
         const StoredGeometry g = settings.geometry(GeometrySections::Map);
-        SetWindowOuterSize(map.get(), g.width, g.height);
+        map->setOuterSize(g.width, g.height);
         fetchMap();
     }
     void mapHideStep()
@@ -220,7 +220,7 @@ struct ViewsModule::Private
                 if (!aladinSized) {
                     // Each run starts the window with its designed outer size; the user's size lasts
                     // until exit. The frame is known once the window has been shown.
-                    SetWindowOuterSize(aladin.get(), AladinOuterSize.width(), AladinOuterSize.height());
+                    aladin->setOuterSize(AladinOuterSize.width(), AladinOuterSize.height());
                     aladinSized = true;
                 }
                 const StoredGeometry g = settings.geometry(GeometrySections::Aladin);

@@ -69,14 +69,6 @@ StoredGeometry WindowGeometry(const QWidget* window)
     return {frame.x(), frame.y(), frame.width(), frame.height()};
 }
 
-void SetWindowOuterSize(QWidget* window, int width, int height)
-{
-    // The frame's thickness is known once the window has a native frame; before that the client
-    // takes the whole outer size.
-    const QSize frame = window->frameGeometry().size() - window->size();
-    window->resize(qMax(1, width - qMax(0, frame.width())), qMax(1, height - qMax(0, frame.height())));
-}
-
 ViewWindow::ViewWindow(const char* objectName, const QString& caption, const QColor& background,
                        QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -94,6 +86,33 @@ void ViewWindow::closeEvent(QCloseEvent* event)
 {
     emit closeRequested();
     event->accept();
+}
+
+void ViewWindow::setOuterSize(int width, int height)
+{
+    const QSize frame = frameGeometry().size() - size();
+    resize(qMax(1, width - qMax(0, frame.width())), qMax(1, height - qMax(0, frame.height())));
+    m_pendingOuterSize = isVisible() && frame.isNull() ? QSize(width, height) : QSize();
+}
+
+bool ViewWindow::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (m_pendingOuterSize.isValid() && !(frameGeometry().size() - size()).isNull()) {
+            const QSize outer = m_pendingOuterSize;
+            m_pendingOuterSize = QSize();
+            setOuterSize(outer.width(), outer.height());
+        }
+        break;
+    case QEvent::Hide:
+        m_pendingOuterSize = QSize();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 PictureWindow::PictureWindow(const char* objectName, const QString& caption, const QColor& background,

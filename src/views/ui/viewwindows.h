@@ -14,9 +14,8 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
-// Reads and sets a top-level window's place and outer size (frame included) as the settings store them.
+// A top-level window's place and outer size (frame included), as the settings store them.
 StoredGeometry WindowGeometry(const QWidget* window);
-void SetWindowOuterSize(QWidget* window, int width, int height);
 
 class ViewWindow : public QWidget
 {
@@ -25,12 +24,21 @@ class ViewWindow : public QWidget
     ViewWindow(const char* objectName, const QString& caption, const QColor& background,
                QWidget* parent = nullptr);
 
+    // Sets the outer size (frame included). A shown window whose frame the window manager has not
+    // reported yet takes the size as its client size and is corrected once the frame is known, so
+    // that stored sizes do not grow by a frame at each opening.
+    void setOuterSize(int width, int height);
+
   signals:
     // The close box was used; the window is hidden right after this returns.
     void closeRequested();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    QSize m_pendingOuterSize;
 };
 
 // A window whose image control fills it and scales the picture to fit.
