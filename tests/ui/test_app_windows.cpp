@@ -1,13 +1,16 @@
 // The shell's windows as designed: every control of the main window at its place with its font
 // height, colour and hint; the station panel bar; the keys; the loading and settings windows.
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "app/stations.h"
 #include "app/ui/controls.h"
@@ -37,6 +40,7 @@ class TestAppWindows : public QObject
     void settingsWindowMarksLastEntryBeyondList();
     void loadingWindow();
     void iconFromResources();
+    void hintSettings();
 };
 
 namespace {
@@ -365,6 +369,17 @@ void TestAppWindows::iconFromResources()
     const QIcon icon = Pictures::AppIcon();
     QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
     QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+}
+
+void TestAppWindows::hintSettings()
+{
+    ApplyHintSettings();
+    ApplyHintSettings(); // applying twice changes nothing
+    QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
+    QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(255, 255, 0));
+    MainWindow w;
+    QCOMPARE(w.controls().Label1->toolTipDuration(), 6000);
+    QCOMPARE(w.controls().PaintBox1->toolTipDuration(), 6000);
 }
 
 QTEST_MAIN(TestAppWindows)
