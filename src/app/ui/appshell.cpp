@@ -284,6 +284,7 @@ void AppShell::updateTrayTip()
 
 void AppShell::showFromTray()
 {
+    m_main.setWindowState(m_main.windowState() & ~Qt::WindowMinimized);
     m_main.show();
     m_main.raise();
     m_main.activateWindow();

@@ -96,6 +96,7 @@ void VetrnikApp::showMainWindow()
 {
     if (!m_shell->isStarted())
         return;
+    m_main->setWindowState(m_main->windowState() & ~Qt::WindowMinimized);
     m_main->show();
     m_main->raise();
     m_main->activateWindow();
