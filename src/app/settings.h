@@ -43,6 +43,16 @@ inline constexpr GeometrySection Cloudiness{"poziceO", true, true, 168, 166};
 inline constexpr GeometrySection Map{"poziceM", true, true, 955, 600};
 } // namespace GeometrySections
 
+// The stored geometry of the image windows, by window.
+namespace ImageWindowPositions {
+using GeometrySections::Aladin;
+using GeometrySections::Cloudiness;
+using GeometrySections::Forecast;
+using GeometrySections::Graphs;
+using GeometrySections::Map;
+using GeometrySections::Radar;
+} // namespace ImageWindowPositions
+
 class Settings
 {
 public:

@@ -206,7 +206,7 @@ void TestApp::readingsOfSelectedStation()
     QCOMPARE(c.Label9->text(), r.time);
     QCOMPARE(c.Label9->toolTip(),
              QStringLiteral("Poslední aktualizace:\n") + r.date + QLatin1Char(' ') + r.time);
-    const int offset = rig.shell->summerTimeOffset();
+    const int offset = rig.shell->SummerTimeOffset();
     QCOMPARE(c.lvychodS->text(),
              SunriseSunset(station, moment.date().day(), moment.date().month(), true, offset));
     QCOMPARE(c.lzapadS->text(),
@@ -618,7 +618,7 @@ void TestApp::startupWithoutNetwork()
     QVERIFY(c.Vykricnik->isHidden());
     QCOMPARE(c.Label1->text(), QStringLiteral("--,-"));
     QCOMPARE(c.Label9->text(), QStringLiteral("23:59:59"));
-    QCOMPARE(rig.shell->summerTimeOffset(), 0);
+    QCOMPARE(rig.shell->SummerTimeOffset(), 0);
     QVERIFY(!rig.shell->refresher().dailyRecords().loaded);
     QCOMPARE(rig.shell->trayIcon()->toolTip(), QStringLiteral("Vetrnik-Z.Hora 468 m n.m. - --,- °C"));
     QVERIFY(rig.c().Timer1->isActive());

@@ -69,8 +69,8 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
             [this] { m_settingsWindow.setVisible(!m_settingsWindow.isVisible()); });
     connect(&m_main, &MainWindow::webPageClicked, this, &AppShell::openWebPage);
     connect(&m_main, &MainWindow::newVersionClicked, this, &AppShell::openDownloadPage);
-    connect(&m_main, &MainWindow::recordsClicked, this, &AppShell::showDailyRecords);
-    connect(&m_main, &MainWindow::indoorReadingsRequested, this, &AppShell::showIndoorReadings);
+    connect(&m_main, &MainWindow::recordsClicked, this, &AppShell::ShowDailyRecords);
+    connect(&m_main, &MainWindow::indoorReadingsRequested, this, &AppShell::ShowIndoorReadings);
     connect(&m_main, &MainWindow::shownAgain, this, &AppShell::onMainWindowShown);
     connect(&m_main, &MainWindow::stationRowClicked, this, [this](int station) {
         // The row marks the station's list entry and switches to it.
@@ -101,9 +101,9 @@ int AppShell::selectedStation() const
     return m_refresher->selectedStation();
 }
 
-int AppShell::summerTimeOffset() const
+int AppShell::SummerTimeOffset() const
 {
-    return m_refresher->summerTimeOffset();
+    return m_refresher->SummerTimeOffset();
 }
 
 void AppShell::start()
@@ -112,11 +112,11 @@ void AppShell::start()
         return;
     m_starting = true;
     m_ownVersion = OwnVersionText();
-    checkForNewVersion(
-        [this] { loadDailyRecords([this] { loadSummerTimeOffset([this] { startupShowLoading(); }); }); });
+    CheckForNewVersion(
+        [this] { LoadDailyRecords([this] { LoadSummerTimeOffset([this] { startupShowLoading(); }); }); });
 }
 
-void AppShell::checkForNewVersion(std::function<void()> next)
+void AppShell::CheckForNewVersion(std::function<void()> next)
 {
     const QUrl url = m_settings.serverUrl(Server::Data, Scheme::Http, VersionFilePath);
     const QString local = AppPaths::localFile(versionFileName());
@@ -140,7 +140,7 @@ void AppShell::checkForNewVersion(std::function<void()> next)
         /*purgeCache=*/false);
 }
 
-void AppShell::loadDailyRecords(std::function<void()> next)
+void AppShell::LoadDailyRecords(std::function<void()> next)
 {
     const QDate today = Clock::now().date();
     FetchFresh(
@@ -156,7 +156,7 @@ void AppShell::loadDailyRecords(std::function<void()> next)
         [next = std::move(next)](bool) { next(); });
 }
 
-void AppShell::loadSummerTimeOffset(std::function<void()> next)
+void AppShell::LoadSummerTimeOffset(std::function<void()> next)
 {
     FetchFresh(
         m_web, m_settings.serverUrl(Server::Data, Scheme::Https, SummerTimeTablePath), summerTimeFileName(),
@@ -197,8 +197,8 @@ void AppShell::startupRefreshStations()
     refreshStations({0, 2, 1, 3}, [this, selected] {
         m_main.setWindowTitle(Station(selected).title);
         m_refresher->RefreshStation(selected, [this, selected](bool) {
-            m_main.setRainGroupVisible(selected == 0);
-            m_main.setWindGroupVisible(selected == 0);
+            m_main.SetRainGroupVisible(selected == 0);
+            m_main.SetWindGroupVisible(selected == 0);
             m_refresher->joinStaleness();
             startupFinish();
         });
@@ -265,8 +265,8 @@ void AppShell::SwitchStation(int station)
     }
     m_main.setWindowTitle(Station(station).title);
     m_refresher->setSelectedStation(station);
-    m_main.setRainGroupVisible(station == 0);
-    m_main.setWindGroupVisible(station == 0);
+    m_main.SetRainGroupVisible(station == 0);
+    m_main.SetWindGroupVisible(station == 0);
     updateTrayTip(); // the new title at once
     m_refresher->RefreshStation(station, [this, station](bool) {
         m_refresher->testLastUpdateLabel();
@@ -316,7 +316,7 @@ void AppShell::openDownloadPage()
     m_openUrl(m_settings.serverUrl(Server::Data, Scheme::Https, DownloadPagePath));
 }
 
-void AppShell::showDailyRecords()
+void AppShell::ShowDailyRecords()
 {
     auto* box = new QMessageBox(QMessageBox::Information, DailyRecordsTitle,
                                 DailyRecordsText(m_refresher->dailyRecords()), QMessageBox::Ok, &m_main);
@@ -325,7 +325,7 @@ void AppShell::showDailyRecords()
     box->open();
 }
 
-void AppShell::showIndoorReadings()
+void AppShell::ShowIndoorReadings()
 {
     const std::optional<FeedReading>& reading = m_refresher->station0Reading();
     if (!reading)

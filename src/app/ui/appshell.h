@@ -44,7 +44,7 @@ class AppShell : public QObject
     void SwitchStation(int station);
     int selectedStation() const;
     bool alwaysOnTop() const { return m_alwaysOnTop; }
-    int summerTimeOffset() const;
+    int SummerTimeOffset() const;
     QString ownVersionText() const { return m_ownVersion; }
 
     StationRefresher& refresher() const { return *m_refresher; }
@@ -70,9 +70,9 @@ class AppShell : public QObject
 
   private:
     // Start-up steps, each calling the next when its work has ended.
-    void checkForNewVersion(std::function<void()> next);
-    void loadDailyRecords(std::function<void()> next);
-    void loadSummerTimeOffset(std::function<void()> next);
+    void CheckForNewVersion(std::function<void()> next);
+    void LoadDailyRecords(std::function<void()> next);
+    void LoadSummerTimeOffset(std::function<void()> next);
     void startupShowLoading();
     void startupRefreshStations();
     void startupFinish();
@@ -82,8 +82,8 @@ class AppShell : public QObject
     void showFromTray();
     void openWebPage();
     void openDownloadPage();
-    void showDailyRecords();
-    void showIndoorReadings();
+    void ShowDailyRecords();
+    void ShowIndoorReadings();
     void onMainWindowShown();
     void setAlwaysOnTop(bool on);
 

@@ -102,8 +102,8 @@ void MainWindow::build()
     c.lzapadS =
         label("lzapadS", 164, 130, QStringLiteral("--:--"), 11, false, Grey, QStringLiteral("Západ slunce"));
     // The rain group is hidden and the wind group visible in the design state.
-    setRainGroupVisible(false);
-    setWindGroupVisible(true);
+    SetRainGroupVisible(false);
+    SetWindGroupVisible(true);
 
     // Status line and buttons
     c.Vykricnik = label("Vykricnik", 10, 167, QStringLiteral("!"), 13, true, Red);
@@ -189,14 +189,14 @@ void MainWindow::build()
     placePanel();
 }
 
-void MainWindow::setRainGroupVisible(bool visible)
+void MainWindow::SetRainGroupVisible(bool visible)
 {
     c.Image3->setVisible(visible);
     c.Label19->setVisible(visible);
     c.Label20->setVisible(visible);
 }
 
-void MainWindow::setWindGroupVisible(bool visible)
+void MainWindow::SetWindGroupVisible(bool visible)
 {
     c.Image4->setVisible(visible);
     c.Label11->setVisible(visible);

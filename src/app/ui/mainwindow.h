@@ -92,8 +92,8 @@ class MainWindow : public QWidget
 
     const Controls& controls() const { return c; }
 
-    void setRainGroupVisible(bool visible);
-    void setWindGroupVisible(bool visible);
+    void SetRainGroupVisible(bool visible);
+    void SetWindGroupVisible(bool visible);
     void setAlwaysOnTop(bool on);
     bool isAlwaysOnTop() const;
     bool isPanelExpanded() const;

@@ -30,7 +30,7 @@ class StationRefresher : public QObject
     void setDailyRecords(const DailyRecords& records) { m_records = records; }
     const DailyRecords& dailyRecords() const { return m_records; }
     void setSummerTimeOffset(int hours) { m_summerTimeOffset = hours; }
-    int summerTimeOffset() const { return m_summerTimeOffset; }
+    int SummerTimeOffset() const { return m_summerTimeOffset; }
 
     // Start-up: the last trend time becomes the current time of day, no previous temperature.
     void resetTrend(const QString& timeOfDayText);

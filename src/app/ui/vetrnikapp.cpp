@@ -30,7 +30,7 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
     const MainWindow::Controls& c = m_main->controls();
     ViewsModule::Hooks hooks;
     hooks.selectedStation = [this] { return m_shell->selectedStation(); };
-    hooks.summerTimeOffset = [this] { return m_shell->summerTimeOffset(); };
+    hooks.summerTimeOffset = [this] { return m_shell->SummerTimeOffset(); };
     m_views = std::make_unique<ViewsModule>(*m_web, *m_settings, hooks, c.Timer2, c.Timer3, c.Timer5);
     m_warnings = std::make_unique<WarningsModule>(*m_web, *m_settings);
 

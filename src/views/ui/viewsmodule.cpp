@@ -93,12 +93,12 @@ struct ViewsModule::Private
     void openPage(const QUrl& url) { QDesktopServices::openUrl(url); }
 
     // --- radar and cloudiness -------------------------------------------------------------
-    void fetchRadar(std::function<void(bool)> done = {})
+    void FetchRadarImage(std::function<void(bool)> done = {})
     {
         radarFetch->FetchIntoImage(settings.serverUrl(Server::Chmu, Scheme::Http, RadarPicturePath),
                                    std::move(done));
     }
-    void fetchSatellite()
+    void FetchSatelliteImage()
     {
         satelliteFetch->FetchIntoImage(settings.serverUrl(Server::Chmu, Scheme::Http, SatellitePicturePath));
     }
@@ -106,16 +106,16 @@ struct ViewsModule::Private
     {
         startIfStopped(timer3);
         // Satellite after radar, whatever the radar fetch gave.
-        fetchRadar([this](bool) { fetchSatellite(); });
+        FetchRadarImage([this](bool) { FetchSatelliteImage(); });
     }
     void radarHideStep()
     {
         stop(timer3);
-        settings.setGeometry(GeometrySections::Radar, WindowGeometry(radar.get()));
+        settings.setGeometry(ImageWindowPositions::Radar, WindowGeometry(radar.get()));
     }
     void cloudinessHideStep()
     {
-        settings.setGeometry(GeometrySections::Cloudiness, WindowGeometry(cloudiness.get()));
+        settings.setGeometry(ImageWindowPositions::Cloudiness, WindowGeometry(cloudiness.get()));
     }
 
     static void applyStored(ViewWindow* window, const StoredGeometry& g)
@@ -125,7 +125,7 @@ struct ViewsModule::Private
     }
 
     // --- temperature map ------------------------------------------------------------------
-    void fetchMap()
+    void FetchTemperatureMap()
     {
         const MapSlot slot = TemperatureMapSlot(Clock::now().time());
         QPointer<QLabel> label = map->timeLabel();
@@ -141,14 +141,14 @@ struct ViewsModule::Private
     void mapShowStep()
     {
         startIfStopped(timer5);
-        const StoredGeometry g = settings.geometry(GeometrySections::Map);
+        const StoredGeometry g = settings.geometry(ImageWindowPositions::Map);
         map->setOuterSize(g.width, g.height);
-        fetchMap();
+        FetchTemperatureMap();
     }
     void mapHideStep()
     {
         stop(timer5);
-        settings.setGeometry(GeometrySections::Map, WindowGeometry(map.get()));
+        settings.setGeometry(ImageWindowPositions::Map, WindowGeometry(map.get()));
     }
 
     // --- ALADIN and forecast meteograms ---------------------------------------------------
@@ -194,7 +194,7 @@ struct ViewsModule::Private
     {
         stop(timer2);
         const StoredGeometry g = WindowGeometry(aladin.get());
-        settings.setPosition(GeometrySections::Aladin, g.left, g.top);
+        settings.setPosition(ImageWindowPositions::Aladin, g.left, g.top);
     }
 
     void probeAladin(const QStringList& paths, int index)
@@ -223,7 +223,7 @@ struct ViewsModule::Private
                     aladin->setOuterSize(AladinOuterSize.width(), AladinOuterSize.height());
                     aladinSized = true;
                 }
-                const StoredGeometry g = settings.geometry(GeometrySections::Aladin);
+                const StoredGeometry g = settings.geometry(ImageWindowPositions::Aladin);
                 aladin->move(g.left, g.top);
                 aladin->image()->setImage(picture);
             });
@@ -234,7 +234,7 @@ struct ViewsModule::Private
     {
         stop(timer2);
         const StoredGeometry g = WindowGeometry(forecast.get());
-        settings.setPosition(GeometrySections::Forecast, g.left, g.top);
+        settings.setPosition(ImageWindowPositions::Forecast, g.left, g.top);
     }
 
     // --- graphs ---------------------------------------------------------------------------
@@ -247,10 +247,10 @@ struct ViewsModule::Private
     }
     void graphsShowStep()
     {
-        applyStored(graphs.get(), settings.geometry(GeometrySections::Graphs));
+        applyStored(graphs.get(), settings.geometry(ImageWindowPositions::Graphs));
         FetchGraph(selectedStation(), graphQuantity, graphs->period());
     }
-    void graphsHideStep() { settings.setGeometry(GeometrySections::Graphs, WindowGeometry(graphs.get())); }
+    void graphsHideStep() { settings.setGeometry(ImageWindowPositions::Graphs, WindowGeometry(graphs.get())); }
 };
 
 ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer* timer2, QTimer* timer3,
@@ -315,9 +315,9 @@ ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer
     if (timer2)
         connect(timer2, &QTimer::timeout, this, &ViewsModule::toggleForecast);
     if (timer3)
-        connect(timer3, &QTimer::timeout, this, [p] { p->fetchRadar(); });
+        connect(timer3, &QTimer::timeout, this, [p] { p->FetchRadarImage(); });
     if (timer5)
-        connect(timer5, &QTimer::timeout, this, [p] { p->fetchMap(); });
+        connect(timer5, &QTimer::timeout, this, [p] { p->FetchTemperatureMap(); });
 }
 
 ViewsModule::~ViewsModule() = default;
@@ -359,7 +359,7 @@ void ViewsModule::toggleForecast()
                 return;
             }
             p->forecast->show();
-            const StoredGeometry g = p->settings.geometry(GeometrySections::Forecast);
+            const StoredGeometry g = p->settings.geometry(ImageWindowPositions::Forecast);
             p->forecast->move(g.left, g.top);
             p->forecast->image()->setImage(picture);
         });
@@ -373,14 +373,14 @@ void ViewsModule::toggleRadar()
     } else {
         d->radar->show();
         d->radarShowStep();
-        Private::applyStored(d->radar.get(), d->settings.geometry(GeometrySections::Radar));
+        Private::applyStored(d->radar.get(), d->settings.geometry(ImageWindowPositions::Radar));
     }
     if (d->cloudiness->isVisible()) {
         d->cloudinessHideStep();
         d->cloudiness->hide();
     } else {
         d->cloudiness->show();
-        Private::applyStored(d->cloudiness.get(), d->settings.geometry(GeometrySections::Cloudiness));
+        Private::applyStored(d->cloudiness.get(), d->settings.geometry(ImageWindowPositions::Cloudiness));
     }
 }
 
@@ -393,7 +393,7 @@ void ViewsModule::toggleMap()
     }
     d->map->show();
     d->mapShowStep();
-    const StoredGeometry g = d->settings.geometry(GeometrySections::Map);
+    const StoredGeometry g = d->settings.geometry(ImageWindowPositions::Map);
     d->map->move(g.left, g.top);
 }
 
@@ -447,7 +447,7 @@ void ViewsModule::saveOnExit()
 {
     d->graphsHideStep();
     const StoredGeometry f = WindowGeometry(d->forecast.get());
-    d->settings.setPosition(GeometrySections::Forecast, f.left, f.top);
+    d->settings.setPosition(ImageWindowPositions::Forecast, f.left, f.top);
     d->cloudinessHideStep();
     d->radarHideStep();
     d->mapHideStep();
