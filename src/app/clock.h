@@ -5,7 +5,7 @@
 
 class Clock
 {
-public:
+  public:
     // Local date and time: the real clock, or the fixed moment a test has set.
     static QDateTime now();
     // Current time of day as a fraction of a day (0 <= value < 1).

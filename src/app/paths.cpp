@@ -50,7 +50,8 @@ QString AppPaths::dataFolder()
 
 QString AppPaths::settingsFile()
 {
-    return QDir(chosenFolder(QStandardPaths::AppConfigLocation)).filePath(baseName() + QStringLiteral(".ini"));
+    return QDir(chosenFolder(QStandardPaths::AppConfigLocation))
+        .filePath(baseName() + QStringLiteral(".ini"));
 }
 
 QString AppPaths::localFile(const QString& fixedName)

@@ -5,7 +5,7 @@
 
 class AppPaths
 {
-public:
+  public:
     // Folder for the fixed download file names ("realtime.txt", "rad.gif" ...).
     static QString dataFolder();
     // Full path of the settings file: "<executable base name>.ini".

@@ -11,7 +11,9 @@ QString keyOf(const QString& section, const QString& key)
 const QString kServers = QStringLiteral("servery");
 } // namespace
 
-Settings::Settings(const QString& iniPath) : m_ini(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+Settings::Settings(const QString& iniPath) : m_ini(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+{
+}
 
 Settings::~Settings()
 {
@@ -110,8 +112,10 @@ StoredGeometry Settings::geometry(const GeometrySection& s) const
     g.left = readInt(section, s.longKeys ? QStringLiteral("Left") : QStringLiteral("x"), 0);
     g.top = readInt(section, s.longKeys ? QStringLiteral("Top") : QStringLiteral("y"), 0);
     if (s.hasSize) {
-        g.width = readInt(section, s.longKeys ? QStringLiteral("width") : QStringLiteral("w"), s.defaultWidth);
-        g.height = readInt(section, s.longKeys ? QStringLiteral("height") : QStringLiteral("h"), s.defaultHeight);
+        g.width =
+            readInt(section, s.longKeys ? QStringLiteral("width") : QStringLiteral("w"), s.defaultWidth);
+        g.height =
+            readInt(section, s.longKeys ? QStringLiteral("height") : QStringLiteral("h"), s.defaultHeight);
     }
     return g;
 }
@@ -119,8 +123,8 @@ StoredGeometry Settings::geometry(const GeometrySection& s) const
 bool Settings::setPosition(const GeometrySection& s, int left, int top)
 {
     const QString section = QString::fromLatin1(s.section);
-    return writeInt(section, s.longKeys ? QStringLiteral("Left") : QStringLiteral("x"), left)
-           && writeInt(section, s.longKeys ? QStringLiteral("Top") : QStringLiteral("y"), top);
+    return writeInt(section, s.longKeys ? QStringLiteral("Left") : QStringLiteral("x"), left) &&
+           writeInt(section, s.longKeys ? QStringLiteral("Top") : QStringLiteral("y"), top);
 }
 
 bool Settings::setGeometry(const GeometrySection& s, const StoredGeometry& g)
@@ -130,8 +134,8 @@ bool Settings::setGeometry(const GeometrySection& s, const StoredGeometry& g)
     if (!s.hasSize)
         return true;
     const QString section = QString::fromLatin1(s.section);
-    return writeInt(section, s.longKeys ? QStringLiteral("width") : QStringLiteral("w"), g.width)
-           && writeInt(section, s.longKeys ? QStringLiteral("height") : QStringLiteral("h"), g.height);
+    return writeInt(section, s.longKeys ? QStringLiteral("width") : QStringLiteral("w"), g.width) &&
+           writeInt(section, s.longKeys ? QStringLiteral("height") : QStringLiteral("h"), g.height);
 }
 
 QString Settings::serverKey(Server server)

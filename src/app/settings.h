@@ -26,8 +26,8 @@ struct StoredGeometry
 struct GeometrySection
 {
     const char* section;
-    bool longKeys;  // "Left","Top","width","height" instead of "x","y","w","h"
-    bool hasSize;   // width and height are stored too
+    bool longKeys; // "Left","Top","width","height" instead of "x","y","w","h"
+    bool hasSize;  // width and height are stored too
     int defaultWidth;
     int defaultHeight;
 };
@@ -55,7 +55,7 @@ using GeometrySections::Radar;
 
 class Settings
 {
-public:
+  public:
     // Opens (or prepares to create) the INI file at path. A missing file is not an error.
     explicit Settings(const QString& iniPath);
     ~Settings();
@@ -68,18 +68,19 @@ public:
     // An integer that is not a whole number gives the default; a boolean is true for a non-zero integer.
     int readInt(const QString& section, const QString& key, int defaultValue) const;
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
-    QString readText(const QString& section, const QString& key, const QString& defaultValue = QString()) const;
+    QString readText(const QString& section, const QString& key,
+                     const QString& defaultValue = QString()) const;
     // Writes return false when the file could not be written.
     bool writeInt(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);
     bool writeText(const QString& section, const QString& key, const QString& value);
 
     // Typed keys.
-    int selectedStation() const;           // "nastaveni" "mesto", 0
+    int selectedStation() const; // "nastaveni" "mesto", 0
     bool setSelectedStation(int index);
-    bool alwaysOnTop() const;              // "nastaveni" "ontop", false
+    bool alwaysOnTop() const; // "nastaveni" "ontop", false
     bool setAlwaysOnTop(bool on);
-    QString acknowledgedIssued() const;    // "vystraha" "cislo", empty
+    QString acknowledgedIssued() const; // "vystraha" "cislo", empty
     bool setAcknowledgedIssued(const QString& issued);
 
     StoredGeometry geometry(const GeometrySection& s) const;
@@ -101,7 +102,7 @@ public:
     QString extraCertificatesFile() const;
     bool setExtraCertificatesFile(const QString& pemPath);
 
-private:
+  private:
     bool commit();
     std::unique_ptr<QSettings> m_ini;
 };

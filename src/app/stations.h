@@ -18,9 +18,9 @@ struct StationInfo
     double latitude;           // degrees north
     double longitude;          // degrees east
     // Observation refresh constants
-    QString rowPrefix;         // station panel row text before the temperature
-    QString stalePrefix;       // start of the stale-data message
-    bool fullFieldSet;         // station 0 reads rain, wind, feels-like and indoor fields too
+    QString rowPrefix;                // station panel row text before the temperature
+    QString stalePrefix;              // start of the stale-data message
+    bool fullFieldSet;                // station 0 reads rain, wind, feels-like and indoor fields too
     bool extraSpaceBeforeTemperature; // station 2 may carry one extra space before field 3
 };
 

@@ -8,7 +8,7 @@
 class TestSettings : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void defaultsWithoutFile();
     void integerReading_data();
     void integerReading();
@@ -152,7 +152,8 @@ void TestSettings::serverUrl_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("plain host, https") << "www.example.cz" << true << "/realtime.txt"
                                        << "https://www.example.cz/realtime.txt";
-    QTest::newRow("host with port, http") << "example.cz:8080" << false << "/sD.htm" << "http://example.cz:8080/sD.htm";
+    QTest::newRow("host with port, http") << "example.cz:8080" << false << "/sD.htm"
+                                          << "http://example.cz:8080/sD.htm";
     QTest::newRow("scheme overrides") << "http://127.0.0.1:18080" << true << "/realtime.txt"
                                       << "http://127.0.0.1:18080/realtime.txt";
     QTest::newRow("path in setting is dropped") << "https://h.cz/evil/../x?y" << false << "/a.png"
@@ -160,7 +161,8 @@ void TestSettings::serverUrl_data()
     QTest::newRow("czech letters encoded as utf-8")
         << "yr.example" << true << "/place/Czech_Republic/South_Bohemia/Radoměř/meteogram.png"
         << "https://yr.example/place/Czech_Republic/South_Bohemia/Radom%C4%9B%C5%99/meteogram.png";
-    QTest::newRow("fragment kept") << "h.cz" << false << "/ala.html#T2m,prec?" << "http://h.cz/ala.html#T2m,prec?";
+    QTest::newRow("fragment kept") << "h.cz" << false << "/ala.html#T2m,prec?"
+                                   << "http://h.cz/ala.html#T2m,prec?";
 }
 
 void TestSettings::serverUrl()

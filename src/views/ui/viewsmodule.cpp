@@ -250,7 +250,10 @@ struct ViewsModule::Private
         applyStored(graphs.get(), settings.geometry(ImageWindowPositions::Graphs));
         FetchGraph(selectedStation(), graphQuantity, graphs->period());
     }
-    void graphsHideStep() { settings.setGeometry(ImageWindowPositions::Graphs, WindowGeometry(graphs.get())); }
+    void graphsHideStep()
+    {
+        settings.setGeometry(ImageWindowPositions::Graphs, WindowGeometry(graphs.get()));
+    }
 };
 
 ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer* timer2, QTimer* timer3,

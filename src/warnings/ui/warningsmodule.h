@@ -12,7 +12,7 @@ class WarningsWindow;
 class WarningsModule : public QObject
 {
     Q_OBJECT
-public:
+  public:
     WarningsModule(WebAccess& web, Settings& settings, QObject* parent = nullptr);
     ~WarningsModule() override;
 
@@ -33,11 +33,11 @@ public:
     QString bulletinIssued() const;
     bool isBusy() const; // a bulletin read is running
 
-signals:
-    void communicationError();       // a bulletin download failed: show the main window's error image
-    void alertChanged(bool alert);   // "Výstrahy" label: true = red, false = gray
+  signals:
+    void communicationError();     // a bulletin download failed: show the main window's error image
+    void alertChanged(bool alert); // "Výstrahy" label: true = red, false = gray
 
-private:
+  private:
     struct Private;
     Private* d;
 };
