@@ -131,6 +131,8 @@ class TestViews : public QObject
     void movedWindowWrittenAtHideAndRestored_data();
     void movedWindowWrittenAtHideAndRestored();
     void exitWritesSectionsOfWindowsNeverOpened();
+    void runWithoutOpeningKeepsSize_data();
+    void runWithoutOpeningKeepsSize();
 
     void mapSlotAndLabel_data();
     void mapSlotAndLabel();
@@ -296,10 +298,11 @@ void TestViews::exitWritesSectionsOfWindowsNeverOpened()
         int values[4];
     };
     const Expected expected[] = {
-        {"poziceR", {"Left", "Top", "width", "height"}, {0, 0, 160, 123}},
-        {"poziceO", {"Left", "Top", "width", "height"}, {0, 0, 160, 139}},
-        {"poziceM", {"Left", "Top", "width", "height"}, {0, 0, 947, 573}},
-        {"poziceG", {"x", "y", "w", "h"}, {0, 0, 601, 161}},
+        // Outer sizes, as the windows would open: the client size alone would lose the frame.
+        {"poziceR", {"Left", "Top", "width", "height"}, {0, 0, 168, 147}},
+        {"poziceO", {"Left", "Top", "width", "height"}, {0, 0, 168, 166}},
+        {"poziceM", {"Left", "Top", "width", "height"}, {0, 0, 955, 600}},
+        {"poziceG", {"x", "y", "w", "h"}, {0, 0, 740, 501}},
         {"poziceF", {"x", "y", nullptr, nullptr}, {0, 0, 0, 0}},
     };
     for (const Expected& e : expected) {
@@ -310,6 +313,48 @@ void TestViews::exitWritesSectionsOfWindowsNeverOpened()
     }
     // The ALADIN window's place is written only when it closes.
     QVERIFY(env->settings->readText(QStringLiteral("poziceA"), QStringLiteral("x")).isEmpty());
+}
+
+void TestViews::runWithoutOpeningKeepsSize_data()
+{
+    QTest::addColumn<QByteArray>("window");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<bool>("longKeys");
+    QTest::newRow("radar") << QByteArray("TForm9") << "poziceR" << true;
+    QTest::newRow("cloudiness") << QByteArray("TForm11") << "poziceO" << true;
+    QTest::newRow("map") << QByteArray("TForm10") << "poziceM" << true;
+    QTest::newRow("graphs") << QByteArray("TForm3") << "poziceG" << false;
+}
+
+// A run that never opens a window still writes its size at exit; the next run must open the window
+// as large as the very first opening did, not smaller by a frame.
+void TestViews::runWithoutOpeningKeepsSize()
+{
+    QFETCH(QByteArray, window);
+    QFETCH(QString, section);
+    QFETCH(bool, longKeys);
+    const QString w = longKeys ? QStringLiteral("width") : QStringLiteral("w");
+    const QString h = longKeys ? QStringLiteral("height") : QStringLiteral("h");
+    env->toggle(window);
+    QTRY_VERIFY_WITH_TIMEOUT(env->window(window.constData())->isVisible(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+    const QSize opened = env->window(window.constData())->frameGeometry().size();
+    env->toggle(window);
+
+    // The next run ends without opening it.
+    env->module = std::make_unique<ViewsModule>(env->web, *env->settings, ViewsModule::Hooks{}, &env->timer2,
+                                                &env->timer3, &env->timer5);
+    env->module->saveOnExit();
+    QCOMPARE(QSize(env->settings->readInt(section, w, -1), env->settings->readInt(section, h, -1)), opened);
+
+    // And the one after it opens the window again.
+    env->module = std::make_unique<ViewsModule>(env->web, *env->settings, ViewsModule::Hooks{}, &env->timer2,
+                                                &env->timer3, &env->timer5);
+    env->toggle(window);
+    QWidget* reopened = env->window(window.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(reopened->isVisible(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+    QCOMPARE(reopened->frameGeometry().size(), opened);
 }
 
 // --- temperature map, radar and satellite --------------------------------------------------------

@@ -272,6 +272,14 @@ ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer
     d->forecast = std::make_unique<ForecastWindow>();
     d->graphs = std::make_unique<GraphsWindow>();
     d->help = std::make_unique<HelpWindow>();
+    // Until first shown, a window whose size is stored has the section's default outer size: a run
+    // that never opens it writes that size at exit, not its client size.
+    for (const auto& [window, section] :
+         {std::pair<ViewWindow*, GeometrySection>{d->radar.get(), ImageWindowPositions::Radar},
+          {d->cloudiness.get(), ImageWindowPositions::Cloudiness},
+          {d->map.get(), ImageWindowPositions::Map},
+          {d->graphs.get(), ImageWindowPositions::Graphs}})
+        window->setUnshownOuterSize(QSize(section.defaultWidth, section.defaultHeight));
 
     // The radar window starts with its built-in animation until the first download replaces it.
     auto placeholder = std::make_unique<QMovie>(QString::fromLatin1(RadarPlaceholderResource));

@@ -66,6 +66,11 @@ QLabel* placeLabel(QWidget* parent, const QString& text, int x, int y, const QFo
 StoredGeometry WindowGeometry(const QWidget* window)
 {
     const QRect frame = window->frameGeometry();
+    if (const auto* view = qobject_cast<const ViewWindow*>(window)) {
+        const QSize unshown = view->unshownOuterSize();
+        if (unshown.isValid())
+            return {frame.x(), frame.y(), unshown.width(), unshown.height()};
+    }
     return {frame.x(), frame.y(), frame.width(), frame.height()};
 }
 
@@ -93,6 +98,8 @@ void ViewWindow::setOuterSize(int width, int height)
     const QSize frame = frameGeometry().size() - size();
     resize(qMax(1, width - qMax(0, frame.width())), qMax(1, height - qMax(0, frame.height())));
     m_pendingOuterSize = isVisible() && frame.isNull() ? QSize(width, height) : QSize();
+    if (!m_shown)
+        m_unshownOuterSize = QSize(width, height);
 }
 
 bool ViewWindow::event(QEvent* event)
@@ -105,6 +112,9 @@ bool ViewWindow::event(QEvent* event)
             m_pendingOuterSize = QSize();
             setOuterSize(outer.width(), outer.height());
         }
+        break;
+    case QEvent::Show:
+        m_shown = true;
         break;
     case QEvent::Hide:
         m_pendingOuterSize = QSize();

@@ -14,7 +14,9 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
-// A top-level window's place and outer size (frame included), as the settings store them.
+// A top-level window's place and outer size (frame included), as the settings store them. A view
+// window not shown yet in this run reports the outer size it will open with (see
+// ViewWindow::setUnshownOuterSize), since its frame is not known before it is shown.
 StoredGeometry WindowGeometry(const QWidget* window);
 
 class ViewWindow : public QWidget
@@ -29,6 +31,12 @@ class ViewWindow : public QWidget
     // that stored sizes do not grow by a frame at each opening.
     void setOuterSize(int width, int height);
 
+    // The outer size of a window that has not been shown yet: the size it opens with when nothing
+    // else is applied. Its client size alone would lose the frame each time it is stored unshown.
+    void setUnshownOuterSize(QSize size) { m_unshownOuterSize = size; }
+    // Empty once the window has been shown.
+    QSize unshownOuterSize() const { return m_shown ? QSize() : m_unshownOuterSize; }
+
   signals:
     // The close box was used; the window is hidden right after this returns.
     void closeRequested();
@@ -39,6 +47,8 @@ class ViewWindow : public QWidget
 
   private:
     QSize m_pendingOuterSize;
+    QSize m_unshownOuterSize;
+    bool m_shown = false;
 };
 
 // A window whose image control fills it and scales the picture to fit.
