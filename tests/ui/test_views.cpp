@@ -152,6 +152,8 @@ class TestViews : public QObject
     void forecastFailedDownloadReportsCommunicationError();
     void stationSwitchClosesForecastAndRefetchesGraph();
     void stationSwitchPutsVisibleGraphsBack();
+    void openingAttemptDuringDownloadStartsTimer2_data();
+    void openingAttemptDuringDownloadStartsTimer2();
 
     void graphAddresses_data();
     void graphAddresses();
@@ -668,6 +670,37 @@ void TestViews::stationSwitchPutsVisibleGraphsBack()
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), QStringList{QStringLiteral("/Dteplota.png")});
     QCOMPARE(graphs->windowTitle(), QStringLiteral("graf * Dubina"));
+}
+
+void TestViews::openingAttemptDuringDownloadStartsTimer2_data()
+{
+    QTest::addColumn<QByteArray>("window");
+    QTest::newRow("forecast") << QByteArray("TForm6");
+    QTest::newRow("ALADIN") << QByteArray("TfrmAladin");
+}
+
+// Closing the other meteogram window stops Timer2 while a download runs; a further attempt to open
+// the window starts it again even though it joins the running download.
+void TestViews::openingAttemptDuringDownloadStartsTimer2()
+{
+    QFETCH(QByteArray, window);
+    Clock::setFixed(at(2026, 1, 15, 20, 5));
+    const QByteArray other = window == "TForm6" ? QByteArray("TfrmAladin") : QByteArray("TForm6");
+    env->toggle(other);
+    QTRY_VERIFY_WITH_TIMEOUT(env->window(other.constData())->isVisible(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+
+    env->server.setGlobalDelay(300);
+    env->toggle(window);
+    QVERIFY(env->module->isBusy());
+    env->toggle(other); // its close step stops Timer2
+    QVERIFY(!env->window(other.constData())->isVisible());
+    QVERIFY(!env->timer2.isActive());
+    env->toggle(window);
+    QVERIFY(env->timer2.isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(env->window(window.constData())->isVisible(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+    QVERIFY(env->timer2.isActive());
 }
 
 // --- graphs -------------------------------------------------------------------------------------

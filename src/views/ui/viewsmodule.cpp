@@ -352,9 +352,10 @@ void ViewsModule::toggleForecast()
         d->forecast->hide();
         return;
     }
+    // Every attempt to open the window starts Timer2, also one that joins a running download.
+    startIfStopped(d->timer2);
     if (d->forecastBusy)
         return; // the fetch already running opens the window
-    startIfStopped(d->timer2);
     d->forecastBusy = true;
     const int station = d->selectedStation();
     Private* p = d.get();
@@ -415,9 +416,10 @@ void ViewsModule::toggleAladin()
         d->aladin->hide();
         return;
     }
+    // Every attempt to open the window starts Timer2, also one that joins a running search.
+    startIfStopped(d->timer2);
     if (d->aladinBusy)
         return; // a second click while the search runs joins it
-    startIfStopped(d->timer2);
     d->aladinBusy = true;
     const QStringList paths =
         AladinSearchPaths(Clock::now(), d->summerTimeOffset(), Station(d->selectedStation()).aladinId);
