@@ -152,6 +152,8 @@ class TestViews : public QObject
     void forecastFailedDownloadReportsCommunicationError();
     void stationSwitchClosesForecastAndRefetchesGraph();
     void stationSwitchPutsVisibleGraphsBack();
+    void stationSwitchDuringForecastDownload_data();
+    void stationSwitchDuringForecastDownload();
     void openingAttemptDuringDownloadStartsTimer2_data();
     void openingAttemptDuringDownloadStartsTimer2();
 
@@ -670,6 +672,52 @@ void TestViews::stationSwitchPutsVisibleGraphsBack()
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), QStringList{QStringLiteral("/Dteplota.png")});
     QCOMPARE(graphs->windowTitle(), QStringLiteral("graf * Dubina"));
+}
+
+void TestViews::stationSwitchDuringForecastDownload_data()
+{
+    QTest::addColumn<bool>("clickAfterSwitch");
+    // The download ends after the switch: the window it would have opened is closed by the switch.
+    QTest::newRow("switch only: stays closed") << false;
+    // Asked for again after the switch: the new station's meteogram is shown, not the old one.
+    QTest::newRow("click after the switch: new station") << true;
+}
+
+void TestViews::stationSwitchDuringForecastDownload()
+{
+    QFETCH(bool, clickAfterSwitch);
+    const QString oldPath = ForecastPlace + QStringLiteral("Zdarná_Hora/meteogram.png");
+    const QString newPath = ForecastPlace + QStringLiteral("Radoměř/meteogram.png");
+    QWidget* forecast = env->window("TForm6");
+    env->server.setGlobalDelay(300);
+    env->module->toggleForecast();
+    QVERIFY(env->module->isBusy());
+    env->station = 3;
+    env->module->stationSwitched();
+    if (clickAfterSwitch)
+        env->module->toggleForecast();
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+
+    QStringList meteograms;
+    for (const QString& path : env->log()) {
+        if (path.startsWith(ForecastPlace))
+            meteograms << path;
+    }
+    if (clickAfterSwitch) {
+        QCOMPARE(meteograms, (QStringList{oldPath, newPath}));
+        QVERIFY(forecast->isVisible());
+        QVERIFY(env->timer2.isActive());
+        QVERIFY(env->image("TForm6")->hasPicture());
+        // Closing it now closes the new station's window.
+        env->module->toggleForecast();
+        QVERIFY(!forecast->isVisible());
+    } else {
+        QCOMPARE(meteograms, QStringList{oldPath});
+        QVERIFY(!forecast->isVisible());
+        QVERIFY(!env->timer2.isActive());
+        QVERIFY(!env->image("TForm6")->hasPicture());
+    }
+    QCOMPARE(env->settings->readInt(QStringLiteral("poziceF"), QStringLiteral("x"), -1), 0);
 }
 
 void TestViews::openingAttemptDuringDownloadStartsTimer2_data()

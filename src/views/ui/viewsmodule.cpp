@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 // Choices made here:
 // - Fetches run asynchronously. A fetch asked for while the same window's fetch runs joins it (same
@@ -24,6 +25,9 @@
 //   click while their download runs is ignored, since the running one opens the window anyway.
 // - The ALADIN search probes the paths of AladinSearchPaths one at a time, in order. When none
 //   answers, nothing is shown, as for a failed ALADIN download (no communication-error image).
+// - A station switch while the forecast meteogram is on its way ends that download as if the window
+//   had opened and the switch had closed it; an opening asked for after the switch fetches the new
+//   station's meteogram once that download has ended.
 // - The graphs window keeps the stored width and height; the graph inside keeps its own size.
 // - A picture that does not decode in the ALADIN or forecast window opens a non-blocking error
 //   box with the decoder's message; the window stays hidden and the file stays in the folder.
@@ -76,6 +80,8 @@ struct ViewsModule::Private
     int graphQuantity = 1;
     bool aladinBusy = false;
     bool forecastBusy = false;
+    bool forecastSwitched = false; // the station changed while the forecast download ran
+    bool forecastReopen = false;   // an opening asked for after that switch
     bool aladinSized = false;
 
     Private(ViewsModule* owner, WebAccess& w, Settings& s, Hooks h)
@@ -354,9 +360,16 @@ void ViewsModule::toggleForecast()
     }
     // Every attempt to open the window starts Timer2, also one that joins a running download.
     startIfStopped(d->timer2);
-    if (d->forecastBusy)
-        return; // the fetch already running opens the window
+    if (d->forecastBusy) {
+        // The download already running opens the window; after a station switch it is the
+        // previous station's, so this attempt fetches again once it has ended.
+        if (d->forecastSwitched)
+            d->forecastReopen = true;
+        return;
+    }
     d->forecastBusy = true;
+    d->forecastSwitched = false;
+    d->forecastReopen = false;
     const int station = d->selectedStation();
     Private* p = d.get();
     p->fetchMeteogram(
@@ -368,8 +381,19 @@ void ViewsModule::toggleForecast()
                     emit communicationError();
                 else
                     p->showDecodeError(decodeError);
-                return;
+            } else if (p->forecastSwitched) {
+                // The station was switched while this download ran: the window it would have
+                // opened is closed by the switch (its close step: Timer2 stops, the place it
+                // would have taken is written).
+                stop(p->timer2);
+                const StoredGeometry g = p->settings.geometry(ImageWindowPositions::Forecast);
+                p->settings.setPosition(ImageWindowPositions::Forecast, g.left, g.top);
             }
+            const bool switched = std::exchange(p->forecastSwitched, false);
+            if (std::exchange(p->forecastReopen, false))
+                toggleForecast(); // asked for after the switch: the new station's meteogram
+            if (picture.isNull() || switched)
+                return;
             p->forecast->show();
             const StoredGeometry g = p->settings.geometry(ImageWindowPositions::Forecast);
             p->forecast->move(g.left, g.top);
@@ -447,6 +471,8 @@ void ViewsModule::stationSwitched()
     d->graphsShowStep();
     if (d->forecast->isVisible())
         toggleForecast();
+    else if (d->forecastBusy)
+        d->forecastSwitched = true; // the meteogram on its way is the previous station's
 }
 
 void ViewsModule::moveToResetPositions()
