@@ -77,6 +77,9 @@ class StallMeter
 };
 
 // Counts a signal from the moment it is made; wait() runs the event loop until it has fired.
+// The time-out is a timer of its own that ends with the wait: a QTimer::singleShot would stay
+// pending for its whole time-out after the wait, and thousands of those pending timers would show
+// up as memory growth of the widget.
 class SignalWait
 {
   public:
@@ -87,18 +90,22 @@ class SignalWait
             ++m_count;
             m_loop.quit();
         });
+        m_timeout.setSingleShot(true);
+        QObject::connect(&m_timeout, &QTimer::timeout, &m_loop, &QEventLoop::quit);
     }
     bool wait(int timeoutMs)
     {
         if (m_count == 0) {
-            QTimer::singleShot(timeoutMs, &m_loop, &QEventLoop::quit);
+            m_timeout.start(timeoutMs);
             m_loop.exec();
+            m_timeout.stop();
         }
         return m_count > 0;
     }
 
   private:
     QEventLoop m_loop;
+    QTimer m_timeout;
     int m_count = 0;
 };
 
