@@ -318,7 +318,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     line->setObjectName(QStringLiteral("Bevel1"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(48, 238, 461, 4);
+    line->setGeometry(48, 240, 461, 2); // a two-pixel sunken line whose top row is y 240
 
     placeLabel(this, QStringLiteral("VETRNIK 3.0"), 54, 247, tahoma(13, true), black, right);
     placeLabel(this, QStringLiteral("© 2009–2026 Vetrnik, amatérské meteostanice jižních Čech"), 48, 269,
