@@ -37,7 +37,8 @@ class ViewsModule : public QObject
     void toggleHelp();     // "nápověda" button
 
     // After a station switch: the graphs window's show step (visible or not), and the forecast
-    // toggle when the forecast window is visible (which closes it).
+    // toggle when the forecast window is visible (which closes it); a forecast download still
+    // running ends without opening the window.
     void stationSwitched();
     // W key: ALADIN to (130,130), radar to (160,160), forecast to (190,190); settings untouched.
     void moveToResetPositions();
