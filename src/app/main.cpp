@@ -2,20 +2,13 @@
 #include <memory>
 
 #include "app/paths.h"
-#include "app/ui/pictures.h"
-#include "app/ui/resources.h"
 #include "app/ui/singleinstance.h"
 #include "app/ui/vetrnikapp.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vetrnik"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vetrnik"));
-    // Closing the main window ends the widget; hiding it to the tray does not.
-    QApplication::setQuitOnLastWindowClosed(false);
-    InitVetrnikResources();
-    QApplication::setWindowIcon(Pictures::AppIcon());
+    VetrnikApp::setUpApplication();
 
     const QString settingsPath = AppPaths::settingsFile();
     SingleInstance instance(settingsPath);

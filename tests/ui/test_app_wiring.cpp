@@ -1,6 +1,7 @@
 // The whole widget (VetrnikApp): the start-up hands over to the warnings window, the exit writes
 // every section, the main window's links and keys reach the other windows, and the timers' ticks
 // reach their modules.
+#include <QApplication>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -72,6 +73,7 @@ class TestAppWiring : public QObject
     void wKeyMovesTheOpenWindows();
     void forecastDownloadFailureShowsTheErrorImage();
     void showingAgainRefreshesOnce();
+    void applicationSetUpLeavesCaptionsAlone();
 };
 
 void TestAppWiring::startupEndsWithTheBulletin()
@@ -212,6 +214,20 @@ void TestAppWiring::showingAgainRefreshesOnce()
     QTest::qWait(0);
     QVERIFY(!rig.app->shell()->feedQueue().isBusy());
     QCOMPARE(rig.server.requestLog(), QStringList());
+}
+
+void TestAppWiring::applicationSetUpLeavesCaptionsAlone()
+{
+    const QString testName = QCoreApplication::applicationName();
+    VetrnikApp::setUpApplication();
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Vetrnik"));
+    QVERIFY(!QApplication::quitOnLastWindowClosed());
+    QVERIFY(!QApplication::windowIcon().isNull());
+    // No display name of its own: the platform would append it to every window caption. Without
+    // one, the display name follows the application name.
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+    QCoreApplication::setApplicationName(testName);
 }
 
 QTEST_MAIN(TestAppWiring)

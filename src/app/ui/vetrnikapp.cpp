@@ -1,5 +1,6 @@
 #include "app/ui/vetrnikapp.h"
 
+#include <QApplication>
 #include <QTimer>
 
 #include "app/settings.h"
@@ -7,11 +8,24 @@
 #include "app/ui/controls.h"
 #include "app/ui/loadingwindow.h"
 #include "app/ui/mainwindow.h"
+#include "app/ui/pictures.h"
+#include "app/ui/resources.h"
 #include "app/ui/settingswindow.h"
 #include "app/ui/stationrefresher.h"
 #include "net/webaccess.h"
 #include "views/ui/viewsmodule.h"
 #include "warnings/ui/warningsmodule.h"
+
+void VetrnikApp::setUpApplication()
+{
+    // Only the name: an application display name would be appended by the platform to every
+    // window caption ("Vetrnik-Z.Hora 468 m n.m. - Vetrnik").
+    QApplication::setApplicationName(QStringLiteral("Vetrnik"));
+    // Closing the main window ends the widget; hiding it to the tray does not.
+    QApplication::setQuitOnLastWindowClosed(false);
+    InitVetrnikResources();
+    QApplication::setWindowIcon(Pictures::AppIcon());
+}
 
 VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
     : QObject(parent), m_settings(std::make_unique<Settings>(settingsPath)),

@@ -19,6 +19,11 @@ class VetrnikApp : public QObject
 {
     Q_OBJECT
   public:
+    // Application-wide settings made once, before any window exists: the application's name
+    // "Vetrnik" (no display name, so window captions are shown exactly as set), its icon, and that
+    // hiding the last visible window does not end the widget.
+    static void setUpApplication();
+
     explicit VetrnikApp(const QString& settingsPath, QObject* parent = nullptr);
     ~VetrnikApp() override;
 
