@@ -41,6 +41,8 @@ class TestAppWindows : public QObject
     void loadingWindow();
     void iconFromResources();
     void hintSettings();
+    void hintDisplayTimeInEveryWindow_data();
+    void hintDisplayTimeInEveryWindow();
 };
 
 namespace {
@@ -380,6 +382,36 @@ void TestAppWindows::hintSettings()
     MainWindow w;
     QCOMPARE(w.controls().Label1->toolTipDuration(), 6000);
     QCOMPARE(w.controls().PaintBox1->toolTipDuration(), 6000);
+}
+
+void TestAppWindows::hintDisplayTimeInEveryWindow_data()
+{
+    QTest::addColumn<int>("ownDuration"); // -1: the control sets none
+    QTest::addColumn<int>("shownFor");
+    QTest::newRow("control without a display time of its own") << -1 << 6000;
+    QTest::newRow("control with its own display time") << 1500 << 1500;
+}
+
+void TestAppWindows::hintDisplayTimeInEveryWindow()
+{
+    QFETCH(int, ownDuration);
+    QFETCH(int, shownFor);
+    ApplyHintSettings();
+    // A window built without the shell's helpers, like the other modules' windows.
+    QWidget window;
+    auto* control = new QWidget(&window);
+    control->setGeometry(10, 10, 40, 20);
+    control->setToolTip(QStringLiteral("nebezpečné jevy"));
+    control->setToolTipDuration(ownDuration);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint at(5, 5);
+    QHelpEvent hover(QEvent::ToolTip, at, control->mapToGlobal(at));
+    QApplication::sendEvent(control, &hover);
+    QCOMPARE(control->toolTipDuration(), shownFor);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("nebezpečné jevy"));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestAppWindows)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QToolTip>
 
@@ -30,12 +31,34 @@ class HintStyle : public QProxyStyle
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
+
+// The display time holds for every hint of the application, also for controls whose window set
+// none of its own: a control about to show its hint gets the common time when it has none.
+class HintDurationFilter : public QObject
+{
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->toolTipDuration() < 0 && !w->toolTip().isEmpty())
+                w->setToolTipDuration(HintDisplayMs);
+        }
+        return false;
+    }
+};
 } // namespace
 
 void ApplyHintSettings()
 {
     if (!dynamic_cast<HintStyle*>(QApplication::style()))
         QApplication::setStyle(new HintStyle(QApplication::style()->name()));
+    static QPointer<QObject> durationFilter;
+    if (!durationFilter) {
+        durationFilter = new HintDurationFilter(qApp);
+        qApp->installEventFilter(durationFilter);
+    }
     QPalette p = QToolTip::palette();
     p.setColor(QPalette::ToolTipBase, DesignColors::HintYellow);
     p.setColor(QPalette::ToolTipText, DesignColors::Black);

@@ -30,6 +30,7 @@ QFont DesignFont(int pixelHeight, bool bold = false, bool italic = false, bool u
 // Hints: 200 ms until a hint shows, shown for 6000 ms, yellow background.
 inline constexpr int HintDelayMs = 200;
 inline constexpr int HintDisplayMs = 6000;
+// Applies the three for the whole application (every window's hints), once however often called.
 void ApplyHintSettings();
 // Sets a widget's hint and its display time.
 void SetHint(QWidget* w, const QString& hint);
