@@ -74,6 +74,7 @@ class TestAppWiring : public QObject
     void forecastDownloadFailureShowsTheErrorImage();
     void showingAgainRefreshesOnce();
     void applicationSetUpLeavesCaptionsAlone();
+    void endingLeavesTheOpenWindowsAlone();
 };
 
 void TestAppWiring::startupEndsWithTheBulletin()
@@ -228,6 +229,37 @@ void TestAppWiring::applicationSetUpLeavesCaptionsAlone()
     QCoreApplication::setApplicationName(QStringLiteral("probe"));
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
     QCoreApplication::setApplicationName(testName);
+}
+
+void TestAppWiring::endingLeavesTheOpenWindowsAlone()
+{
+    WidgetRig rig;
+    QVERIFY(rig.start());
+    QTRY_VERIFY(!rig.app->warnings()->isBusy());
+    // The warnings window is open when the user closes the main window.
+    QWidget* warnings = rig.app->warnings()->window();
+    QTest::mouseClick(rig.main()->controls().Label12, Qt::LeftButton);
+    QTRY_VERIFY(warnings->isVisible());
+    QTRY_VERIFY(!rig.app->warnings()->isBusy());
+    QVERIFY(Settings(rig.ini).acknowledgedIssued().isEmpty());
+
+    // Ended the way the program ends it, from a running application event loop.
+    rig.app->exitApplicationWhenFinished();
+    QTimer::singleShot(0, rig.main(), [&rig] { rig.main()->close(); });
+    QTimer guard; // only against a loop that never ends
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    guard.start(60000);
+    const int rc = QCoreApplication::exec();
+    guard.stop();
+    QCOMPARE(rc, 0);
+
+    // The exit steps ran; the warnings window was not closed, so its bulletin stays unacknowledged.
+    QSettings ini(rig.ini, QSettings::IniFormat);
+    QVERIFY(ini.contains(QStringLiteral("nastaveni/mesto")));
+    QVERIFY(ini.contains(QStringLiteral("poziceV/x")));
+    QVERIFY(warnings->isVisible());
+    QVERIFY(Settings(rig.ini).acknowledgedIssued().isEmpty());
 }
 
 QTEST_MAIN(TestAppWiring)

@@ -116,6 +116,12 @@ void VetrnikApp::showMainWindow()
     m_main->activateWindow();
 }
 
+void VetrnikApp::exitApplicationWhenFinished()
+{
+    // Not QCoreApplication::quit(): that closes every visible window before the loop ends.
+    connect(this, &VetrnikApp::finished, qApp, [] { QCoreApplication::exit(0); });
+}
+
 LoadingWindow* VetrnikApp::loadingWindow() const
 {
     return m_loading.data();

@@ -44,6 +44,11 @@ class VetrnikApp : public QObject
     // Second start of the widget: bring the main window to the front.
     void showMainWindow();
 
+    // Ends the application's event loop once finished() is emitted, without closing the other
+    // windows first: the exit steps have stored what is kept, and the windows' own close steps
+    // (the warnings window's close acknowledges its bulletin) are the user's, not the exit's.
+    void exitApplicationWhenFinished();
+
   signals:
     // The main window was closed and the exit steps have run: the application should end.
     void finished();
