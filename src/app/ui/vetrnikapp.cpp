@@ -101,8 +101,9 @@ void VetrnikApp::shutdown()
     m_shutDown = true;
     m_shell->removeTrayIcon();
     m_shell->saveWindowPosition();
-    m_views->saveOnExit();
+    m_views->savePositionsOnExit();
     m_warnings->saveOnExit();
+    m_views->runHideStepsOnExit();
     m_shell->saveStationSettings();
 }
 

@@ -484,9 +484,19 @@ void ViewsModule::moveToResetPositions()
 
 void ViewsModule::saveOnExit()
 {
+    savePositionsOnExit();
+    runHideStepsOnExit();
+}
+
+void ViewsModule::savePositionsOnExit()
+{
     d->graphsHideStep();
     const StoredGeometry f = WindowGeometry(d->forecast.get());
     d->settings.setPosition(ImageWindowPositions::Forecast, f.left, f.top);
+}
+
+void ViewsModule::runHideStepsOnExit()
+{
     d->cloudinessHideStep();
     d->radarHideStep();
     d->mapHideStep();

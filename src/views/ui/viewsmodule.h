@@ -45,6 +45,9 @@ class ViewsModule : public QObject
     // Main window destruction: graphs and forecast positions, then the hide steps of the
     // cloudiness, radar and map windows.
     void saveOnExit();
+    // The same in two halves, for a caller that writes other sections in between.
+    void savePositionsOnExit(); // graphs and forecast positions
+    void runHideStepsOnExit();  // hide steps of the cloudiness, radar and map windows
 
     // The graphs window's last chosen quantity (1 temperature, 2 pressure, 3 humidity, 4 precipitation).
     int graphQuantity() const;
