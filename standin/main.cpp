@@ -16,10 +16,10 @@
 namespace {
 
 // Parses "KIND[:ARG]" of --fault. False for an unknown kind or a bad argument.
-bool ParseFault(const QString& spec, StandinFault* fault)
+bool ParseFault(const QString& faultText, StandinFault* fault)
 {
-    const QString kind = spec.section(u':', 0, 0).trimmed().toLower();
-    const QString arg = spec.section(u':', 1);
+    const QString kind = faultText.section(u':', 0, 0).trimmed().toLower();
+    const QString arg = faultText.section(u':', 1);
     bool ok = true;
     if (kind == QLatin1String("status")) {
         fault->kind = StandinFault::Kind::Status;

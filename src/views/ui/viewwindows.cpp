@@ -232,11 +232,11 @@ GraphsWindow::GraphsWindow(QWidget* parent)
         {"Button3", QStringLiteral("Tlak"), 208, 75, 2},
         {"bsrazky", QStringLiteral("Srážky"), 305, 80, 4},
     };
-    for (const ButtonSpec& spec : buttons) {
-        auto* button = new QPushButton(spec.caption, m_bar);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setGeometry(spec.x, 10, spec.width, 25);
-        const int quantity = spec.quantity;
+    for (const ButtonSpec& def : buttons) {
+        auto* button = new QPushButton(def.caption, m_bar);
+        button->setObjectName(QString::fromLatin1(def.name));
+        button->setGeometry(def.x, 10, def.width, 25);
+        const int quantity = def.quantity;
         connect(button, &QPushButton::clicked, this, [this, quantity] { emit quantityClicked(quantity); });
     }
 
