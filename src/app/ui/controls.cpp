@@ -17,6 +17,14 @@ QFont DesignFont(int pixelHeight, bool bold, bool italic, bool underline)
     return f;
 }
 
+void FillBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
 namespace {
 // Only the hint delay differs from the platform style.
 class HintStyle : public QProxyStyle

@@ -27,6 +27,9 @@ inline const QColor HintYellow{255, 255, 0};
 // Tahoma with a character height in pixels.
 QFont DesignFont(int pixelHeight, bool bold = false, bool italic = false, bool underline = false);
 
+// Paints a widget's background in one colour.
+void FillBackground(QWidget* widget, const QColor& colour);
+
 // Hints: 200 ms until a hint shows, shown for 6000 ms, yellow background.
 inline constexpr int HintDelayMs = 200;
 inline constexpr int HintDisplayMs = 6000;

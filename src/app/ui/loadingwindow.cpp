@@ -14,10 +14,7 @@ LoadingWindow::LoadingWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Vetrnik"));
     setWindowIcon(Pictures::AppIcon());
     setFixedSize(ClientWidth, ClientHeight);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, DesignColors::Cream);
-    setPalette(p);
-    setAutoFillBackground(true);
+    FillBackground(this, DesignColors::Cream);
     setFont(DesignFont(11));
 
     auto* frame = new QFrame(this);

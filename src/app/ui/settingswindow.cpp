@@ -37,10 +37,7 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("NASTAVENÍ"));
     setWindowIcon(Pictures::AppIcon());
     setFixedSize(ClientWidth, ClientHeight);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, DesignColors::Cream);
-    setPalette(p);
-    setAutoFillBackground(true);
+    FillBackground(this, DesignColors::Cream);
     setFont(DesignFont(11));
 
     m_list = new QGroupBox(QStringLiteral("VYBER MĚSTO"), this);

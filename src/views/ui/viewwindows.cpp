@@ -17,27 +17,12 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "app/ui/controls.h"
+
 namespace {
 const QColor Silver(192, 192, 192);
 const QColor MoneyGreen(192, 220, 192);
-const QColor Cream(255, 240, 178); // help and forecast windows
 const QColor AladinCream(255, 247, 213);
-
-QFont tahoma(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-void fillBackground(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 QLabel* placeLabel(QWidget* parent, const QString& text, int x, int y, const QFont& font,
                    const QColor& colour, int right = 0)
@@ -80,11 +65,11 @@ ViewWindow::ViewWindow(const char* objectName, const QString& caption, const QCo
 {
     setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(caption);
-    setFont(tahoma(11));
+    setFont(DesignFont(11));
     // Closing one of these windows only hides it; it never ends the application.
     setAttribute(Qt::WA_QuitOnClose, false);
     if (background.isValid())
-        fillBackground(this, background);
+        FillBackground(this, background);
 }
 
 void ViewWindow::closeEvent(QCloseEvent* event)
@@ -151,8 +136,8 @@ CloudinessWindow::CloudinessWindow(QWidget* parent)
 }
 
 ForecastWindow::ForecastWindow(QWidget* parent)
-    : PictureWindow("TForm6", QStringLiteral("Vetrnik - předpověď počasí"), Cream, true, QSize(828, 256),
-                    parent)
+    : PictureWindow("TForm6", QStringLiteral("Vetrnik - předpověď počasí"), DesignColors::Cream, true,
+                    QSize(828, 256), parent)
 {
     image()->setCursor(Qt::PointingHandCursor);
 }
@@ -162,7 +147,7 @@ MapWindow::MapWindow(QWidget* parent)
 {
     m_timeLabel = new QLabel(QStringLiteral(" "), this);
     m_timeLabel->setObjectName(QStringLiteral("Label1"));
-    m_timeLabel->setFont(tahoma(13, true));
+    m_timeLabel->setFont(DesignFont(13, true));
     m_timeLabel->move(15, 15);
     m_timeLabel->adjustSize();
     m_timeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -198,7 +183,7 @@ AladinWindow::AladinWindow(QWidget* parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_scroll->setWidgetResizable(false);
-    fillBackground(m_scroll->viewport(), AladinCream);
+    FillBackground(m_scroll->viewport(), AladinCream);
     m_image = new ImageView(ImageView::Mode::NaturalSize);
     m_image->setObjectName(QStringLiteral("Image1"));
     m_scroll->setWidget(m_image);
@@ -215,7 +200,7 @@ GraphsWindow::GraphsWindow(QWidget* parent)
 
     m_bar = new QFrame(this);
     m_bar->setObjectName(QStringLiteral("Panel1"));
-    fillBackground(m_bar, Silver);
+    FillBackground(m_bar, Silver);
     m_bar->setGeometry(0, 0, 601, 50);
 
     struct ButtonSpec
@@ -242,8 +227,8 @@ GraphsWindow::GraphsWindow(QWidget* parent)
 
     auto* group = new QGroupBox(QStringLiteral("Z O B R A Z I T"), m_bar);
     group->setObjectName(QStringLiteral("rgGrafPerioda"));
-    group->setFont(tahoma(13));
-    fillBackground(group, MoneyGreen);
+    group->setFont(DesignFont(13));
+    FillBackground(group, MoneyGreen);
     group->setGeometry(405, 5, 245, 45);
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(6, 0, 4, 2);
@@ -282,7 +267,7 @@ void GraphsWindow::resizeEvent(QResizeEvent* event)
 }
 
 HelpWindow::HelpWindow(QWidget* parent)
-    : ViewWindow("TForm4", QStringLiteral("Vetrnik - nápověda"), Cream, parent)
+    : ViewWindow("TForm4", QStringLiteral("Vetrnik - nápověda"), DesignColors::Cream, parent)
 {
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image1"));
@@ -297,17 +282,17 @@ HelpWindow::HelpWindow(QWidget* parent)
     const int right = 527 - 4; // client width, a small margin kept
     placeLabel(this,
                QStringLiteral("Najetí myši na ikonu zobrazí aktuální teplotu pro vybranou meteostanici"), 48,
-               95, tahoma(15), black, right);
+               95, DesignFont(15), black, right);
     placeLabel(this, QStringLiteral("pravý klik myši na ikonu - skryje okno Vetrnik   [ESC klávesa]"), 48,
-               117, tahoma(15), navy, right);
-    placeLabel(this, QStringLiteral("levý klik myši na ikonu - zobrazí okno Vetrnik"), 48, 139, tahoma(15),
-               navy, right);
-    placeLabel(this, QStringLiteral("PT"), 48, 179, tahoma(15, true), maroon, right);
-    placeLabel(this, QStringLiteral("- průměrná denní teplota (°C)"), 73, 179, tahoma(15), black, right);
-    placeLabel(this, QStringLiteral("RB"), 48, 203, tahoma(15, true), maroon, right);
-    placeLabel(this, QStringLiteral("- rosný bod (°C)"), 75, 203, tahoma(15), black, right);
+               117, DesignFont(15), navy, right);
+    placeLabel(this, QStringLiteral("levý klik myši na ikonu - zobrazí okno Vetrnik"), 48, 139,
+               DesignFont(15), navy, right);
+    placeLabel(this, QStringLiteral("PT"), 48, 179, DesignFont(15, true), maroon, right);
+    placeLabel(this, QStringLiteral("- průměrná denní teplota (°C)"), 73, 179, DesignFont(15), black, right);
+    placeLabel(this, QStringLiteral("RB"), 48, 203, DesignFont(15, true), maroon, right);
+    placeLabel(this, QStringLiteral("- rosný bod (°C)"), 75, 203, DesignFont(15), black, right);
 
-    QFont linkFont = tahoma(15);
+    QFont linkFont = DesignFont(15);
     linkFont.setUnderline(true);
     m_link = placeLabel(this, QStringLiteral("vysvětlivky"), 397, 179, linkFont, blue, right);
     m_link->setObjectName(QStringLiteral("Label12"));
@@ -320,11 +305,11 @@ HelpWindow::HelpWindow(QWidget* parent)
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(48, 240, 461, 2); // a two-pixel sunken line whose top row is y 240
 
-    placeLabel(this, QStringLiteral("VETRNIK 3.0"), 54, 247, tahoma(13, true), black, right);
+    placeLabel(this, QStringLiteral("VETRNIK 3.0"), 54, 247, DesignFont(13, true), black, right);
     placeLabel(this, QStringLiteral("© 2009–2026 Vetrnik, amatérské meteostanice jižních Čech"), 48, 269,
-               tahoma(13), gray, right);
-    placeLabel(this, QStringLiteral("e-mail: vetrnik@example.cz"), 48, 293, tahoma(13), blue, right);
-    placeLabel(this, QStringLiteral("www.example.cz/vetrnik"), 48, 316, tahoma(13), blue, right);
+               DesignFont(13), gray, right);
+    placeLabel(this, QStringLiteral("e-mail: vetrnik@example.cz"), 48, 293, DesignFont(13), blue, right);
+    placeLabel(this, QStringLiteral("www.example.cz/vetrnik"), 48, 316, DesignFont(13), blue, right);
 
     resize(527, 340);
 }
@@ -394,7 +379,7 @@ QImage HelpWindow::TrayHintPicture()
 
     // Clock at the right end.
     p.setPen(Qt::white);
-    p.setFont(tahoma(11));
+    p.setFont(DesignFont(11));
     p.drawText(QRect(304, 48, 66, 26), Qt::AlignCenter, QStringLiteral("14:25"));
 
     // The tooltip above the icon: station caption and temperature.
@@ -403,7 +388,7 @@ QImage HelpWindow::TrayHintPicture()
     p.setBrush(QColor(255, 255, 225));
     p.drawRect(tip);
     p.setPen(Qt::black);
-    p.setFont(tahoma(11));
+    p.setFont(DesignFont(11));
     p.drawText(tip.adjusted(6, 2, -4, -2), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Vetrnik - Zdarná Hora\nteplota: 12,4 °C"));
     // A small pointer from the tip down to the icon.

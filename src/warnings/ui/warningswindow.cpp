@@ -7,19 +7,10 @@
 #include <QPlainTextEdit>
 #include <QToolTip>
 
+#include "app/ui/controls.h"
 #include "warnings/ui/warningspictures.h"
 
 namespace {
-
-const QColor kCream(255, 240, 178);
-
-QFont Tahoma(int pixels, bool bold = false)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
 
 struct ClassBox
 {
@@ -75,15 +66,12 @@ WarningsWindow::WarningsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("TForm7"));
     setWindowTitle(QStringLiteral("VÝSTRAHY - ČHMÚ"));
     resize(531, 379);
-    setFont(Tahoma(11));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kCream);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setFont(DesignFont(11));
+    FillBackground(this, DesignColors::Cream);
 
     m_issueLabel = new QLabel(this);
     m_issueLabel->setObjectName(QStringLiteral("Label1"));
-    m_issueLabel->setFont(Tahoma(12, true));
+    m_issueLabel->setFont(DesignFont(12, true));
     m_issueLabel->setText(QStringLiteral("Vydaná: "));
     m_issueLabel->move(8, 26);
     m_issueLabel->resize(270, 16);
@@ -117,7 +105,7 @@ WarningsWindow::WarningsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("Memo1"));
     m_memo->setGeometry(10, 44, 513, 259);
-    m_memo->setFont(Tahoma(15));
+    m_memo->setFont(DesignFont(15));
     m_memo->setReadOnly(true);
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
