@@ -18,6 +18,7 @@
 
 #include "app/clock.h"
 #include "app/settings.h"
+#include "app/ui/settingswindow.h"
 #include "net/webaccess.h"
 #include "standinserver.h"
 #include "testsupport.h"
@@ -170,6 +171,8 @@ class TestViews : public QObject
     void pageLinks_data();
     void pageLinks();
     void helpToggleAndCloseBox();
+    void helpTexts_data();
+    void helpTexts();
 
   private:
     std::unique_ptr<Env> env;
@@ -1016,6 +1019,48 @@ void TestViews::helpToggleAndCloseBox()
     QCOMPARE(catcher.urls.first().path(), QStringLiteral("/vysvetlivky.htm"));
     QVERIFY(env->log().isEmpty());
     help->hide();
+}
+
+void TestViews::helpTexts_data()
+{
+    // Each text at its place; "start" is what the text must begin with, the whole text for the
+    // fixed lines.
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("start");
+    const auto fixed = [](const char* tag, QPoint place, const QString& text) {
+        QTest::newRow(tag) << place << text << text;
+    };
+    fixed("tray hint", QPoint(48, 95),
+          QStringLiteral("Najetí myši na ikonu zobrazí aktuální teplotu pro vybranou meteostanici"));
+    fixed("right click", QPoint(48, 117),
+          QStringLiteral("pravý klik myši na ikonu - skryje okno Vetrnik   [ESC klávesa]"));
+    fixed("left click", QPoint(48, 139), QStringLiteral("levý klik myši na ikonu - zobrazí okno Vetrnik"));
+    fixed("PT", QPoint(48, 179), QStringLiteral("PT"));
+    fixed("PT legend", QPoint(73, 179), QStringLiteral("- průměrná denní teplota (°C)"));
+    fixed("RB", QPoint(48, 203), QStringLiteral("RB"));
+    fixed("RB legend", QPoint(75, 203), QStringLiteral("- rosný bod (°C)"));
+    fixed("link", QPoint(397, 179), QStringLiteral("vysvětlivky"));
+    fixed("product", QPoint(54, 247), QStringLiteral("VETRNIK 3.0"));
+    // The contact lines are the settings window's about lines.
+    QTest::newRow("e-mail") << QPoint(48, 293) << SettingsWindow::emailLine() << QStringLiteral("e-mail : ");
+    QTest::newRow("web") << QPoint(48, 316) << SettingsWindow::webLine() << SettingsWindow::webLine();
+}
+
+void TestViews::helpTexts()
+{
+    QFETCH(QPoint, place);
+    QFETCH(QString, text);
+    QFETCH(QString, start);
+    QWidget* help = env->window("TForm4");
+    QLabel* found = nullptr;
+    for (QLabel* label : help->findChildren<QLabel*>()) {
+        if (label->pos() == place && !label->text().isEmpty())
+            found = label;
+    }
+    QVERIFY2(found, "no text at that place");
+    QCOMPARE(found->text(), text);
+    QVERIFY(found->text().startsWith(start));
 }
 
 QTEST_MAIN(TestViews)

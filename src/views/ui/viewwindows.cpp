@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 
 #include "app/ui/controls.h"
+#include "app/ui/settingswindow.h"
 
 namespace {
 const QColor Silver(192, 192, 192);
@@ -305,11 +306,12 @@ HelpWindow::HelpWindow(QWidget* parent)
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(48, 240, 461, 2); // a two-pixel sunken line whose top row is y 240
 
-    placeLabel(this, QStringLiteral("VETRNIK 3.0"), 54, 247, DesignFont(13, true), black, right);
+    // The product and contact lines are the settings window's about lines, word for word.
+    placeLabel(this, SettingsWindow::productLine(), 54, 247, DesignFont(13, true), black, right);
     placeLabel(this, QStringLiteral("© 2009–2026 Vetrnik, amatérské meteostanice jižních Čech"), 48, 269,
                DesignFont(13), gray, right);
-    placeLabel(this, QStringLiteral("e-mail: vetrnik@example.cz"), 48, 293, DesignFont(13), blue, right);
-    placeLabel(this, QStringLiteral("www.example.cz/vetrnik"), 48, 316, DesignFont(13), blue, right);
+    placeLabel(this, SettingsWindow::emailLine(), 48, 293, DesignFont(13), blue, right);
+    placeLabel(this, SettingsWindow::webLine(), 48, 316, DesignFont(13), blue, right);
 
     resize(527, 340);
 }
