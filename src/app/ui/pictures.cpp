@@ -1,5 +1,7 @@
 #include "app/ui/pictures.h"
 
+#include "app/ui/controls.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -185,10 +187,7 @@ QPixmap HelpButton()
     p.setBrush(QColor(40, 90, 200));
     p.setPen(Qt::NoPen);
     p.drawEllipse(QRectF(1, 1, 18, 18));
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(14);
-    f.setBold(true);
-    p.setFont(f);
+    p.setFont(DesignFont(14, true));
     p.setPen(Qt::white);
     p.drawText(QRectF(1, 1, 18, 18), Qt::AlignCenter, QStringLiteral("?"));
     return pm;
@@ -245,10 +244,7 @@ QPixmap WebButton()
     p.drawLine(QPointF(1, 6.5), QPointF(12, 6.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(4, 1, 5, 11));
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(9);
-    f.setBold(true);
-    p.setFont(f);
+    p.setFont(DesignFont(9, true));
     p.setPen(QColor(0, 70, 150));
     for (int i = 0; i < 3; ++i)
         p.drawText(QRectF(0, 13 + i * 8, 13, 9), Qt::AlignCenter, QStringLiteral("w"));
@@ -354,10 +350,7 @@ QPixmap NewVersion()
     p.setBrush(QColor(255, 60, 40));
     p.setPen(QPen(QColor(170, 0, 0), 1));
     p.drawPolygon(star);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(10);
-    f.setBold(true);
-    p.setFont(f);
+    p.setFont(DesignFont(10, true));
     p.setPen(Qt::white);
     p.drawText(QRectF(0, 9, 40, 12), Qt::AlignCenter, QStringLiteral("NEW"));
     p.setBrush(Qt::white);

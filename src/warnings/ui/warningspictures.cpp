@@ -1,5 +1,7 @@
 #include "warnings/ui/warningspictures.h"
 
+#include "app/ui/controls.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -147,10 +149,7 @@ QPixmap Emblem()
     wave.cubicTo(9, 8, 13, 18, 19, 13);
     wave.cubicTo(24, 9, 28, 17, 37, 12);
     p.drawPath(wave);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
+    p.setFont(DesignFont(11, true));
     p.setPen(Qt::white);
     p.drawText(QRectF(0, 17, 41, 15), Qt::AlignCenter, QStringLiteral("ČHMÚ"));
     return pm;
