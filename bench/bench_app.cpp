@@ -17,17 +17,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/clock.h"
-#include "app/paths.h"
-#include "app/settings.h"
 #include "app/ui/appshell.h"
 #include "app/ui/feedqueue.h"
 #include "app/ui/loadingwindow.h"
 #include "app/ui/mainwindow.h"
-#include "app/ui/resources.h"
 #include "app/ui/settingswindow.h"
+#include "core/clock.h"
+#include "core/paths.h"
+#include "core/settings.h"
 #include "net/webaccess.h"
 #include "standinserver.h"
+#include "widgets/resources.h"
 
 namespace {
 StandinServer* g_server = nullptr;

@@ -11,8 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 
-#include "app/paths.h"
-#include "app/stations.h"
+#include "core/paths.h"
+#include "core/stations.h"
 #include "net/webaccess.h"
 #include "standinserver.h"
 

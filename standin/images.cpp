@@ -1,6 +1,6 @@
 #include "images.h"
 
-#include "app/stations.h"
+#include "core/stations.h"
 #include "gifwriter.h"
 #include "weather.h"
 

@@ -1,7 +1,7 @@
 #include "site.h"
 
-#include "app/stations.h"
 #include "bulletin.h"
+#include "core/stations.h"
 #include "images.h"
 #include "weather.h"
 

@@ -1,6 +1,6 @@
 #include "standinserver.h"
 
-#include "app/clock.h"
+#include "core/clock.h"
 #include "site.h"
 #include "tlscert.h"
 

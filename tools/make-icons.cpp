@@ -7,7 +7,7 @@
 #include <QImageWriter>
 #include <QTextStream>
 
-#include "app/ui/pictures.h"
+#include "widgets/pictures.h"
 
 int main(int argc, char* argv[])
 {

@@ -11,19 +11,19 @@
 #include <functional>
 #include <memory>
 
-#include "app/paths.h"
-#include "app/settings.h"
 #include "app/ui/appshell.h"
 #include "app/ui/feedqueue.h"
 #include "app/ui/loadingwindow.h"
 #include "app/ui/mainwindow.h"
-#include "app/ui/resources.h"
 #include "app/ui/settingswindow.h"
 #include "app/ui/vetrnikapp.h"
+#include "core/paths.h"
+#include "core/settings.h"
 #include "standinserver.h"
 #include "views/ui/viewsmodule.h"
 #include "warnings/ui/warningsmodule.h"
 #include "warnings/ui/warningswindow.h"
+#include "widgets/resources.h"
 
 namespace {
 QTextStream& out()

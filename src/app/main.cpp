@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/paths.h"
 #include "app/ui/singleinstance.h"
 #include "app/ui/vetrnikapp.h"
+#include "core/paths.h"
 
 int main(int argc, char* argv[])
 {

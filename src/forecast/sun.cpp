@@ -1,6 +1,6 @@
 #include "forecast/sun.h"
 
-#include "app/stations.h"
+#include "core/stations.h"
 
 #include <array>
 #include <cmath>

@@ -16,7 +16,7 @@
 #include <QSslConfiguration>
 #endif
 
-#include "app/paths.h"
+#include "core/paths.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "feed.h"
 
-#include "app/stations.h"
+#include "core/stations.h"
 
 #include <QFile>
 #include <array>

@@ -1,6 +1,6 @@
 #include "trend.h"
 
-#include "app/stations.h"
+#include "core/stations.h"
 #include "observations/format.h"
 
 #include <cmath>

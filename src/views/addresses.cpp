@@ -1,6 +1,6 @@
 #include "views/addresses.h"
 
-#include "app/stations.h"
+#include "core/stations.h"
 
 #include <array>
 

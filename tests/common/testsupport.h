@@ -3,7 +3,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "app/paths.h"
+#include "core/paths.h"
 
 // A throwaway folder for one test: the settings file and the downloads go there.
 struct ScratchFolder

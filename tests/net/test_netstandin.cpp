@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTest>
 
-#include "app/clock.h"
-#include "app/stations.h"
+#include "core/clock.h"
+#include "core/stations.h"
 #include "net/webaccess.h"
 #include "standinserver.h"
 #include "testsupport.h"

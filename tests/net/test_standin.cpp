@@ -20,8 +20,8 @@
 #include <cmath>
 #include <memory>
 
-#include "app/clock.h"
-#include "app/stations.h"
+#include "core/clock.h"
+#include "core/stations.h"
 #include "gifwriter.h"
 #include "observations/feed.h"
 #include "standinserver.h"

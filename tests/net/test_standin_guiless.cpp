@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/clock.h"
+#include "core/clock.h"
 #include "standinserver.h"
 
 class TestStandinGuiless : public QObject

@@ -12,7 +12,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/paths.h"
+#include "core/paths.h"
 #include "net/webaccess.h"
 #include "testsupport.h"
 

@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "app/clock.h"
-#include "app/stations.h"
+#include "core/clock.h"
+#include "core/stations.h"
 #include "observations/feed.h"
 #include "observations/trend.h"
 

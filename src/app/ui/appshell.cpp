@@ -6,23 +6,23 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "app/clock.h"
-#include "app/paths.h"
 #include "app/rules.h"
-#include "app/settings.h"
-#include "app/stations.h"
-#include "app/ui/controls.h"
 #include "app/ui/feedqueue.h"
 #include "app/ui/loadingwindow.h"
 #include "app/ui/mainwindow.h"
-#include "app/ui/pictures.h"
 #include "app/ui/settingswindow.h"
 #include "app/ui/stationrefresher.h"
+#include "core/clock.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "core/stations.h"
 #include "net/webaccess.h"
 #include "observations/derived.h"
 #include "observations/records.h"
 #include "observations/summertime.h"
 #include "views/addresses.h"
+#include "widgets/controls.h"
+#include "widgets/pictures.h"
 
 namespace {
 // Small server files are read up to a bound; anything larger is not what we asked for.

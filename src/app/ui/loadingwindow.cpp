@@ -4,8 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/ui/controls.h"
-#include "app/ui/pictures.h"
+#include "widgets/controls.h"
+#include "widgets/pictures.h"
 
 LoadingWindow::LoadingWindow(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)

@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-#include "app/ui/controls.h"
-#include "app/ui/pictures.h"
+#include "widgets/controls.h"
+#include "widgets/pictures.h"
 
 namespace {
 const QString kShowStations = QStringLiteral("Z O B R A Z I T   S T A N I C E");

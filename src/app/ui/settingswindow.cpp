@@ -6,29 +6,10 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
-#include "app/stations.h"
-#include "app/ui/controls.h"
-#include "app/ui/pictures.h"
-
-QString SettingsWindow::productLine()
-{
-    return QStringLiteral("VETRNIK 3.0");
-}
-
-QString SettingsWindow::authorLine()
-{
-    return QStringLiteral("meteostanice Zdarná Hora a okolí");
-}
-
-QString SettingsWindow::emailLine()
-{
-    return QStringLiteral("e-mail : vetrnik@example.org");
-}
-
-QString SettingsWindow::webLine()
-{
-    return QStringLiteral("www.example.org");
-}
+#include "core/about.h"
+#include "core/stations.h"
+#include "widgets/controls.h"
+#include "widgets/pictures.h"
 
 SettingsWindow::SettingsWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -68,13 +49,13 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     connect(m_onTop, &QCheckBox::clicked, this, &SettingsWindow::alwaysOnTopToggled);
 
     MakeRule(this, "Bevel1", 4, 194, ClientWidth - 8);
-    auto* product = new Label(this, "Label1", 55, 200, productLine(), 13, true);
+    auto* product = new Label(this, "Label1", 55, 200, About::productLine(), 13, true);
     product->setTextColor(DesignColors::Black);
-    auto* author = new Label(this, "Label2", 0, 220, authorLine(), 13);
+    auto* author = new Label(this, "Label2", 0, 220, About::authorLine(), 13);
     author->move((ClientWidth - author->width()) / 2, 220);
-    auto* email = new Label(this, "Label3", 25, 240, emailLine(), 13);
+    auto* email = new Label(this, "Label3", 25, 240, About::emailLine(), 13);
     email->setTextColor(DesignColors::Blue);
-    auto* web = new Label(this, "Label4", 60, 260, webLine(), 13);
+    auto* web = new Label(this, "Label4", 60, 260, About::webLine(), 13);
     web->setTextColor(DesignColors::Blue);
     MakeRule(this, "Bevel2", 4, 282, ClientWidth - 8);
 }

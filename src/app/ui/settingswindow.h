@@ -14,11 +14,6 @@ class SettingsWindow : public QWidget
   public:
     static constexpr int ClientWidth = 215;
     static constexpr int ClientHeight = 313;
-    // The about lines (product line fixed; contact lines are ours to choose).
-    static QString productLine();
-    static QString authorLine();
-    static QString emailLine();
-    static QString webLine();
 
     explicit SettingsWindow(QWidget* parent = nullptr);
 

@@ -1,15 +1,15 @@
 #include "app/ui/stationrefresher.h"
 
-#include "app/clock.h"
 #include "app/rules.h"
-#include "app/stations.h"
-#include "app/ui/controls.h"
 #include "app/ui/feedqueue.h"
 #include "app/ui/mainwindow.h"
+#include "core/clock.h"
+#include "core/stations.h"
 #include "forecast/sun.h"
 #include "forecast/zambretti.h"
 #include "observations/derived.h"
 #include "observations/format.h"
+#include "widgets/controls.h"
 
 namespace {
 const QColor kRowCurrent(255, 230, 127);

@@ -3,18 +3,18 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "app/settings.h"
 #include "app/ui/appshell.h"
-#include "app/ui/controls.h"
 #include "app/ui/loadingwindow.h"
 #include "app/ui/mainwindow.h"
-#include "app/ui/pictures.h"
-#include "app/ui/resources.h"
 #include "app/ui/settingswindow.h"
 #include "app/ui/stationrefresher.h"
+#include "core/settings.h"
 #include "net/webaccess.h"
 #include "views/ui/viewsmodule.h"
 #include "warnings/ui/warningsmodule.h"
+#include "widgets/controls.h"
+#include "widgets/pictures.h"
+#include "widgets/resources.h"
 
 void VetrnikApp::setUpApplication()
 {

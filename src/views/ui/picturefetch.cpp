@@ -1,7 +1,7 @@
 #include "views/ui/picturefetch.h"
 
 #include "net/webaccess.h"
-#include "views/ui/imageview.h"
+#include "widgets/imageview.h"
 
 #include <QBuffer>
 #include <QFile>

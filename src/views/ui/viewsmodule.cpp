@@ -1,14 +1,14 @@
 #include "views/ui/viewsmodule.h"
 
-#include "app/clock.h"
-#include "app/settings.h"
-#include "app/stations.h"
+#include "core/clock.h"
+#include "core/settings.h"
+#include "core/stations.h"
 #include "net/webaccess.h"
 #include "views/addresses.h"
-#include "views/ui/imageview.h"
 #include "views/ui/picturefetch.h"
 #include "views/ui/viewresources.h"
 #include "views/ui/viewwindows.h"
+#include "widgets/imageview.h"
 
 #include <QDesktopServices>
 #include <QLabel>

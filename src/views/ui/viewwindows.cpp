@@ -1,6 +1,7 @@
 #include "views/ui/viewwindows.h"
 
-#include "views/ui/imageview.h"
+#include "core/about.h"
+#include "widgets/imageview.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -17,8 +18,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "app/ui/controls.h"
-#include "app/ui/settingswindow.h"
+#include "widgets/controls.h"
 
 namespace {
 const QColor Silver(192, 192, 192);
@@ -307,11 +307,11 @@ HelpWindow::HelpWindow(QWidget* parent)
     line->setGeometry(48, 240, 461, 2); // a two-pixel sunken line whose top row is y 240
 
     // The product and contact lines are the settings window's about lines, word for word.
-    placeLabel(this, SettingsWindow::productLine(), 54, 247, DesignFont(13, true), black, right);
+    placeLabel(this, About::productLine(), 54, 247, DesignFont(13, true), black, right);
     placeLabel(this, QStringLiteral("© 2009–2026 Vetrnik, amatérské meteostanice jižních Čech"), 48, 269,
                DesignFont(13), gray, right);
-    placeLabel(this, SettingsWindow::emailLine(), 48, 293, DesignFont(13), blue, right);
-    placeLabel(this, SettingsWindow::webLine(), 48, 316, DesignFont(13), blue, right);
+    placeLabel(this, About::emailLine(), 48, 293, DesignFont(13), blue, right);
+    placeLabel(this, About::webLine(), 48, 316, DesignFont(13), blue, right);
 
     resize(527, 340);
 }

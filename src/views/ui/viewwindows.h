@@ -6,7 +6,7 @@
 #include <QScrollArea>
 #include <QWidget>
 
-#include "app/settings.h"
+#include "core/settings.h"
 
 class ImageView;
 class QButtonGroup;

@@ -6,8 +6,8 @@
 #include <QPoint>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "app/clock.h"
-#include "app/settings.h"
+#include "core/clock.h"
+#include "core/settings.h"
 #include "net/webaccess.h"
 #include "warnings/bulletin.h"
 #include "warnings/ui/warningswindow.h"

@@ -1,6 +1,6 @@
 #include "warnings/ui/warningspictures.h"
 
-#include "app/ui/controls.h"
+#include "widgets/controls.h"
 
 #include <QFont>
 #include <QPainter>

@@ -7,8 +7,8 @@
 #include <QPlainTextEdit>
 #include <QToolTip>
 
-#include "app/ui/controls.h"
 #include "warnings/ui/warningspictures.h"
+#include "widgets/controls.h"
 
 namespace {
 

@@ -4,18 +4,18 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/clock.h"
-#include "app/settings.h"
 #include "app/ui/appshell.h"
-#include "app/ui/controls.h"
 #include "app/ui/mainwindow.h"
-#include "app/ui/resources.h"
 #include "app/ui/vetrnikapp.h"
+#include "core/clock.h"
+#include "core/settings.h"
 #include "observations/feed.h"
 #include "observations/format.h"
 #include "standinserver.h"
 #include "testsupport.h"
 #include "weather.h"
+#include "widgets/controls.h"
+#include "widgets/resources.h"
 
 namespace {
 const QDateTime kMoment(QDate(2026, 10, 7), QTime(14, 20, 0));

@@ -12,13 +12,13 @@
 #include <QTimer>
 #include <QToolTip>
 
-#include "app/stations.h"
-#include "app/ui/controls.h"
 #include "app/ui/loadingwindow.h"
 #include "app/ui/mainwindow.h"
-#include "app/ui/pictures.h"
-#include "app/ui/resources.h"
 #include "app/ui/settingswindow.h"
+#include "core/stations.h"
+#include "widgets/controls.h"
+#include "widgets/pictures.h"
+#include "widgets/resources.h"
 
 class TestAppWindows : public QObject
 {

@@ -16,15 +16,15 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/clock.h"
-#include "app/settings.h"
-#include "app/ui/settingswindow.h"
+#include "core/about.h"
+#include "core/clock.h"
+#include "core/settings.h"
 #include "net/webaccess.h"
 #include "standinserver.h"
 #include "testsupport.h"
-#include "views/ui/imageview.h"
 #include "views/ui/viewsmodule.h"
 #include "views/ui/viewwindows.h"
+#include "widgets/imageview.h"
 
 namespace {
 // Bound for asynchronous results; generous because the machine may be busy.
@@ -1043,8 +1043,8 @@ void TestViews::helpTexts_data()
     fixed("link", QPoint(397, 179), QStringLiteral("vysvětlivky"));
     fixed("product", QPoint(54, 247), QStringLiteral("VETRNIK 3.0"));
     // The contact lines are the settings window's about lines.
-    QTest::newRow("e-mail") << QPoint(48, 293) << SettingsWindow::emailLine() << QStringLiteral("e-mail : ");
-    QTest::newRow("web") << QPoint(48, 316) << SettingsWindow::webLine() << SettingsWindow::webLine();
+    QTest::newRow("e-mail") << QPoint(48, 293) << About::emailLine() << QStringLiteral("e-mail : ");
+    QTest::newRow("web") << QPoint(48, 316) << About::webLine() << About::webLine();
 }
 
 void TestViews::helpTexts()

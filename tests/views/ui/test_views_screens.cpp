@@ -9,14 +9,14 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/clock.h"
-#include "app/settings.h"
+#include "core/clock.h"
+#include "core/settings.h"
 #include "net/webaccess.h"
 #include "standinserver.h"
 #include "testsupport.h"
-#include "views/ui/imageview.h"
 #include "views/ui/viewsmodule.h"
 #include "views/ui/viewwindows.h"
+#include "widgets/imageview.h"
 
 namespace {
 constexpr int WaitMs = 20000;

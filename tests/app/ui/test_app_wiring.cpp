@@ -9,21 +9,21 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/clock.h"
-#include "app/settings.h"
 #include "app/ui/appshell.h"
-#include "app/ui/controls.h"
 #include "app/ui/feedqueue.h"
 #include "app/ui/loadingwindow.h"
 #include "app/ui/mainwindow.h"
-#include "app/ui/resources.h"
 #include "app/ui/vetrnikapp.h"
+#include "core/clock.h"
+#include "core/settings.h"
 #include "standinserver.h"
 #include "testsupport.h"
 #include "views/addresses.h"
 #include "views/ui/viewsmodule.h"
 #include "warnings/ui/warningsmodule.h"
 #include "warnings/ui/warningswindow.h"
+#include "widgets/controls.h"
+#include "widgets/resources.h"
 
 namespace {
 const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));

@@ -7,18 +7,18 @@
 #include <functional>
 #include <memory>
 
-#include "app/clock.h"
-#include "app/settings.h"
 #include "app/ui/appshell.h"
 #include "app/ui/loadingwindow.h"
 #include "app/ui/mainwindow.h"
-#include "app/ui/resources.h"
 #include "app/ui/settingswindow.h"
+#include "core/clock.h"
+#include "core/settings.h"
 #include "net/webaccess.h"
 #include "observations/feed.h"
 #include "standinserver.h"
 #include "testsupport.h"
 #include "weather.h"
+#include "widgets/resources.h"
 
 inline const QStringList kFeedPaths = {QStringLiteral("/realtime.txt"), QStringLiteral("/realtov.txt"),
                                        QStringLiteral("/realtd.txt"), QStringLiteral("/realtr.txt"),

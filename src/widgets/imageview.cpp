@@ -1,4 +1,4 @@
-#include "views/ui/imageview.h"
+#include "widgets/imageview.h"
 
 #include <QMouseEvent>
 #include <QMovie>

@@ -1,4 +1,4 @@
-#include "app/ui/controls.h"
+#include "widgets/controls.h"
 
 #include <QApplication>
 #include <QMouseEvent>

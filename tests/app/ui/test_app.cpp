@@ -7,16 +7,16 @@
 #include <QTimer>
 
 #include "app/rules.h"
-#include "app/stations.h"
-#include "app/ui/controls.h"
 #include "app/ui/feedqueue.h"
 #include "app/ui/stationrefresher.h"
+#include "core/stations.h"
 #include "forecast/sun.h"
 #include "observations/derived.h"
 #include "observations/format.h"
 #include "observations/records.h"
 #include "observations/trend.h"
 #include "test_app_support.h"
+#include "widgets/controls.h"
 
 namespace {
 const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));

@@ -10,10 +10,10 @@
 #include <QTest>
 #include <memory>
 
-#include "app/clock.h"
-#include "app/paths.h"
-#include "app/settings.h"
 #include "bulletin.h"
+#include "core/clock.h"
+#include "core/paths.h"
+#include "core/settings.h"
 #include "net/webaccess.h"
 #include "standinserver.h"
 #include "testsupport.h"

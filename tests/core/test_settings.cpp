@@ -1,8 +1,8 @@
 #include <QFile>
 #include <QTest>
 
-#include "app/settings.h"
-#include "app/stations.h"
+#include "core/settings.h"
+#include "core/stations.h"
 #include "testsupport.h"
 
 class TestSettings : public QObject

@@ -1,4 +1,4 @@
-#include "app/ui/resources.h"
+#include "widgets/resources.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "app/ui/pictures.h"
+#include "widgets/pictures.h"
 
-#include "app/ui/controls.h"
+#include "widgets/controls.h"
 
 #include <QPainter>
 #include <QPainterPath>
