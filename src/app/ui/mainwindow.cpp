@@ -119,12 +119,14 @@ void MainWindow::build()
                                        Pictures::SettingsButton(), QStringLiteral("nastavení"));
     c.VrHyperButton2 = new HyperButton(this, "VrHyperButton2", QRect(144, 153, 15, 40), Pictures::WebButton(),
                                        QStringLiteral("web meteostanice"));
-    c.Image1 = new Picture(this, "Image1", QRect(165, 161, 35, 35), Pictures::CommunicationError());
-    SetHint(c.Image1, kCommunicationError);
-    c.Image1->hide();
+    // The communication-error image lies inside the new-version image's rectangle. Created after
+    // it, so it is stacked above it: a failure stays visible while a newer version is announced.
     c.Image5 = new Picture(this, "Image5", QRect(165, 156, 40, 40), Pictures::NewVersion());
     c.Image5->setCursor(Qt::PointingHandCursor);
     c.Image5->hide();
+    c.Image1 = new Picture(this, "Image1", QRect(165, 161, 35, 35), Pictures::CommunicationError());
+    SetHint(c.Image1, kCommunicationError);
+    c.Image1->hide();
     connect(c.VrHyperButton3, &QToolButton::clicked, this, &MainWindow::helpClicked);
     connect(c.hbbtnImportExcel2, &QToolButton::clicked, this, &MainWindow::graphsClicked);
     connect(c.VrHyperButton1, &QToolButton::clicked, this, &MainWindow::settingsClicked);

@@ -37,8 +37,14 @@ SettingsWindow::SettingsWindow(QWidget* parent)
         m_entries->addButton(entry, i);
     }
     m_entries->button(0)->setChecked(true);
-    // Only the user's clicks count as a choice; marking an entry from code does not.
-    connect(m_entries, &QButtonGroup::idClicked, this, &SettingsWindow::stationChosen);
+    // Only the user marking another entry counts as a choice: marking an entry from code does not,
+    // and neither does a click on the entry that is already marked (the group reports re-clicks).
+    connect(m_entries, &QButtonGroup::idClicked, this, [this](int id) {
+        if (id == m_marked)
+            return;
+        m_marked = id;
+        emit stationChosen(id);
+    });
 
     m_onTop = new QCheckBox(QStringLiteral("Vždy navrchu"), this);
     m_onTop->setObjectName(QStringLiteral("CheckBox1"));
@@ -65,6 +71,7 @@ void SettingsWindow::showState(int selectedStation, bool alwaysOnTop)
     if (selectedStation >= 0) {
         const int entry = qMin(selectedStation, OfferedStationCount - 1);
         m_entries->button(entry)->setChecked(true);
+        m_marked = entry;
     }
     m_onTop->setChecked(alwaysOnTop);
 }

@@ -38,4 +38,5 @@ class SettingsWindow : public QWidget
     QGroupBox* m_list;
     QButtonGroup* m_entries;
     QCheckBox* m_onTop;
+    int m_marked = 0; // the entry marked last, by showState() or by the user
 };

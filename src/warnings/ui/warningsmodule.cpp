@@ -27,6 +27,8 @@ struct ReadRequest
     bool show = false;         // make the window visible
     bool startupTest = false;  // red when the alert condition holds, else leave the label alone
     bool periodicTest = false; // re-read the acknowledgement, then red or gray
+    // A click joined the read after its alert test was asked for: the click's gray comes last.
+    bool grayLast = false;
 };
 
 } // namespace
@@ -79,6 +81,11 @@ void WarningsModule::Private::refreshWarnings(bool quiet, bool show, bool startu
     running.show |= !quiet && show;
     running.startupTest |= startupTest;
     running.periodicTest |= periodicTest;
+    // Joined requests keep their order: the later of a click and an alert test decides the label.
+    if (wasBusy && !quiet)
+        running.grayLast = true;
+    if (startupTest || periodicTest)
+        running.grayLast = false;
     if (!wasBusy)
         startRead();
 }
@@ -148,6 +155,8 @@ void WarningsModule::Private::finish(bool ok, const BulletinReadResult& result)
         if (AlertCondition(acknowledgedIssued, bulletinIssued, latestListLines))
             emit q->alertChanged(true);
     }
+    if (request.grayLast)
+        emit q->alertChanged(false);
 }
 
 void WarningsModule::Private::formClose()

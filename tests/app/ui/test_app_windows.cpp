@@ -36,6 +36,7 @@ class TestAppWindows : public QObject
     void keys();
     void linkClicksReachTheirSignals_data();
     void linkClicksReachTheirSignals();
+    void errorImageAboveVersionImage();
     void settingsWindow();
     void settingsWindowMarksLastEntryBeyondList();
     void loadingWindow();
@@ -333,9 +334,36 @@ void TestAppWindows::settingsWindow()
     QTest::mouseClick(entries.at(3), Qt::LeftButton, {}, QPoint(8, entries.at(3)->height() / 2));
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(chosen.first().first().toInt(), 3);
+    // Clicking the entry that is already marked, or pressing Space on it, chooses nothing.
+    QTest::mouseClick(entries.at(3), Qt::LeftButton, {}, QPoint(8, entries.at(3)->height() / 2));
+    entries.at(3)->setFocus();
+    QTest::keyClick(entries.at(3), Qt::Key_Space);
+    QCOMPARE(chosen.count(), 1);
+    // Marked from code, then clicked: that entry is marked already, no choice either.
+    s.showState(1, true);
+    QTest::mouseClick(entries.at(1), Qt::LeftButton, {}, QPoint(8, entries.at(1)->height() / 2));
+    QCOMPARE(chosen.count(), 1);
+    QTest::mouseClick(entries.at(0), Qt::LeftButton, {}, QPoint(8, entries.at(0)->height() / 2));
+    QCOMPARE(chosen.count(), 2);
+    QCOMPARE(chosen.last().first().toInt(), 0);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
     QCOMPARE(onTop.count(), 1);
     QCOMPARE(onTop.first().first().toBool(), false);
+}
+
+// Both pictures share a corner of the window: while a failure is shown it is the one on top (and
+// the one whose hint a hover shows); without it, the whole new-version picture is there again.
+void TestAppWindows::errorImageAboveVersionImage()
+{
+    MainWindow w;
+    const MainWindow::Controls& c = w.controls();
+    c.Image5->show();
+    c.Image1->show();
+    const QPoint inside = c.Image1->geometry().center();
+    QVERIFY(c.Image5->geometry().contains(inside));
+    QCOMPARE(w.childAt(inside), c.Image1);
+    c.Image1->hide();
+    QCOMPARE(w.childAt(inside), c.Image5);
 }
 
 void TestAppWindows::settingsWindowMarksLastEntryBeyondList()

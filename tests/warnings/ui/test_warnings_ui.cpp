@@ -101,6 +101,7 @@ class TestWarningsUi : public QObject
     void acknowledgeAndNewBulletin();
     void quietReadLeavesWindow();
     void laterBulletinReplacesIcons();
+    void readsMerge_data();
     void readsMerge();
     void failedDownload_data();
     void failedDownload();
@@ -368,20 +369,38 @@ void TestWarningsUi::laterBulletinReplacesIcons()
     QVERIFY(!rig.window()->outlookShown());
 }
 
-// A show request that arrives while a quiet read runs joins it: one download, and the window opens.
+// A request that arrives while a read runs joins it: one download, the window opens, and the
+// label ends as the later of the two would leave it: a click after the periodic read started turns
+// it gray last, a periodic test after the click decides red or gray last.
+void TestWarningsUi::readsMerge_data()
+{
+    QTest::addColumn<bool>("tickFirst");
+    QTest::addColumn<bool>("alertAfter");
+    QTest::newRow("tick, then click: gray") << true << false;
+    QTest::newRow("click, then tick: red") << false << true;
+}
+
 void TestWarningsUi::readsMerge()
 {
+    QFETCH(bool, tickFirst);
+    QFETCH(bool, alertAfter);
     Rig rig;
-    rig.module->timerTick();
+    if (tickFirst)
+        rig.module->timerTick();
+    else
+        rig.module->labelClicked();
     QVERIFY(rig.module->isBusy());
-    rig.module->labelClicked();
-    rig.module->labelClicked(); // still hidden: joins again
+    if (tickFirst) {
+        rig.module->labelClicked();
+        rig.module->labelClicked(); // still hidden: joins again
+    } else {
+        rig.module->timerTick();
+    }
     QTRY_VERIFY(!rig.module->isBusy());
     QCOMPARE(rig.bulletinRequests(), 1);
     QVERIFY(rig.window()->isVisible());
     QCOMPARE(rig.window()->lines().size(), 20);
-    // The periodic test that started the read ran too: first run, warnings listed.
-    QVERIFY(rig.alert());
+    QCOMPARE(rig.alert(), alertAfter);
 }
 
 void TestWarningsUi::failedDownload_data()
