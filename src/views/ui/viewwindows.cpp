@@ -1,8 +1,5 @@
 #include "views/ui/viewwindows.h"
 
-#include "core/about.h"
-#include "widgets/imageview.h"
-
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFrame>
@@ -18,7 +15,12 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "core/about.h"
+#include "core/stations.h"
+#include "observations/displayrules.h"
 #include "widgets/controls.h"
+#include "widgets/imageview.h"
+#include "widgets/pictures.h"
 
 namespace {
 const QColor Silver(192, 192, 192);
@@ -306,10 +308,9 @@ HelpWindow::HelpWindow(QWidget* parent)
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(48, 240, 461, 2); // a two-pixel sunken line whose top row is y 240
 
-    // The product and contact lines are the settings window's about lines, word for word.
+    // The four lines are the settings window's about lines, word for word.
     placeLabel(this, About::productLine(), 54, 247, DesignFont(13, true), black, right);
-    placeLabel(this, QStringLiteral("© 2009–2026 Vetrnik, amatérské meteostanice jižních Čech"), 48, 269,
-               DesignFont(13), gray, right);
+    placeLabel(this, About::authorLine(), 48, 269, DesignFont(13), gray, right);
     placeLabel(this, About::emailLine(), 48, 293, DesignFont(13), blue, right);
     placeLabel(this, About::webLine(), 48, 316, DesignFont(13), blue, right);
 
@@ -352,27 +353,8 @@ QImage HelpWindow::TrayHintPicture()
         p.drawRoundedRect(QRect(206 + i * 22, 53, 16, 16), 3, 3);
     }
 
-    // The widget's icon: a small pinwheel ("větrník") on a white disc.
-    const QPointF centre(282, 61);
-    p.setPen(QColor(60, 60, 60));
-    p.setBrush(Qt::white);
-    p.drawEllipse(centre, 8, 8);
-    const QColor blades[] = {QColor(220, 40, 40), QColor(40, 110, 220), QColor(250, 190, 20),
-                             QColor(40, 170, 70)};
-    for (int i = 0; i < 4; ++i) {
-        p.save();
-        p.translate(centre);
-        p.rotate(90.0 * i);
-        QPainterPath blade;
-        blade.moveTo(0, 0);
-        blade.lineTo(0, -7);
-        blade.lineTo(5, -3);
-        blade.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(blades[i]);
-        p.drawPath(blade);
-        p.restore();
-    }
+    // The widget's own tray icon, as the notification area shows it.
+    p.drawPixmap(QRect(274, 53, 16, 16), Pictures::AppIconPixmap(16));
     // Red frame around the widget's icon.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(QColor(230, 0, 0), 2));
@@ -384,15 +366,16 @@ QImage HelpWindow::TrayHintPicture()
     p.setFont(DesignFont(11));
     p.drawText(QRect(304, 48, 66, 26), Qt::AlignCenter, QStringLiteral("14:25"));
 
-    // The tooltip above the icon: station caption and temperature.
-    const QRect tip(150, 6, 176, 34);
+    // The tip above the icon, in the tray's own format, for the first station.
+    const QString sample = TrayTipText(Station(0).title, QStringLiteral("12,4"), false);
+    p.setFont(DesignFont(11));
+    const int tipWidth = qMin(image.width() - 4, p.fontMetrics().horizontalAdvance(sample) + 12);
+    const QRect tip(qMax(2, qMin(282 - tipWidth / 2, image.width() - 2 - tipWidth)), 14, tipWidth, 22);
     p.setPen(QColor(80, 80, 80));
     p.setBrush(QColor(255, 255, 225));
     p.drawRect(tip);
     p.setPen(Qt::black);
-    p.setFont(DesignFont(11));
-    p.drawText(tip.adjusted(6, 2, -4, -2), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Vetrnik - Zdarná Hora\nteplota: 12,4 °C"));
+    p.drawText(tip.adjusted(6, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, sample);
     // A small pointer from the tip down to the icon.
     p.setPen(QPen(QColor(230, 0, 0), 1));
     p.drawLine(QPoint(282, 41), QPoint(282, 49));

@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "core/about.h"
 #include "core/clock.h"
 #include "core/settings.h"
 #include "net/webaccess.h"
@@ -1042,9 +1041,10 @@ void TestViews::helpTexts_data()
     fixed("RB legend", QPoint(75, 203), QStringLiteral("- rosný bod (°C)"));
     fixed("link", QPoint(397, 179), QStringLiteral("vysvětlivky"));
     fixed("product", QPoint(54, 247), QStringLiteral("VETRNIK 3.0"));
-    // The contact lines are the settings window's about lines.
-    QTest::newRow("e-mail") << QPoint(48, 293) << About::emailLine() << QStringLiteral("e-mail : ");
-    QTest::newRow("web") << QPoint(48, 316) << About::webLine() << About::webLine();
+    // The four lines are the settings window's about lines.
+    fixed("author", QPoint(48, 269), QStringLiteral("meteostanice Zdarná Hora a okolí"));
+    fixed("e-mail", QPoint(48, 293), QStringLiteral("e-mail : vetrnik@example.org"));
+    fixed("web", QPoint(48, 316), QStringLiteral("www.example.org"));
 }
 
 void TestViews::helpTexts()

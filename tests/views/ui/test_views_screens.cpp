@@ -17,6 +17,7 @@
 #include "views/ui/viewsmodule.h"
 #include "views/ui/viewwindows.h"
 #include "widgets/imageview.h"
+#include "widgets/pictures.h"
 
 namespace {
 constexpr int WaitMs = 20000;
@@ -166,6 +167,20 @@ void TestViewsScreens::helpWindow()
     QCOMPARE(tray.size(), QSize(376, 76));
     QCOMPARE(grab.copy(QRect(QPoint(8, 8), tray.size())).convertToFormat(QImage::Format_RGB32),
              tray.convertToFormat(QImage::Format_RGB32));
+    // The icon in the picture is the widget's own tray icon, not a look-alike: every opaque pixel
+    // of the icon is in the picture.
+    const QImage icon = Pictures::AppIconPixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+    int opaque = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const QRgb want = icon.pixel(x, y);
+            if (qAlpha(want) != 255)
+                continue;
+            ++opaque;
+            QCOMPARE(QColor(tray.pixel(274 + x, 53 + y)), QColor(want));
+        }
+    }
+    QVERIFY(opaque > 100);
     // Every text lies inside the window.
     for (QLabel* label : help->findChildren<QLabel*>())
         QVERIFY2(help->rect().contains(label->geometry()), qPrintable(label->text()));

@@ -1,0 +1,25 @@
+#pragma once
+// Display rules of the readings: the last-update staleness test and the tray tip text. Pure
+// functions, no state.
+#include <QString>
+#include <optional>
+
+// A time-of-day text "H:MM:SS" or "H:MM" (hours 0 to 23 with or without a leading zero; one or
+// two digits per field; blanks around it ignored) as a fraction of a day. None when the text is
+// not such a time.
+std::optional<double> TimeOfDayFromText(const QString& text);
+
+// Days between two times of day at which the last update counts as stale (69.12 minutes).
+inline constexpr double StaleAfterDays = 0.048;
+
+// The last-update label's test: true (red) when the label's time of day is StaleAfterDays or
+// more away from pcTimeOfDay (a fraction of a day), or when the text is not a time of day.
+// Only times of day are compared: 23:55 against 00:10 is almost a whole day apart.
+bool IsStaleTimeText(const QString& label9Text, double pcTimeOfDay);
+
+// Longest tray tip text, in characters.
+inline constexpr int TrayTipMaxLength = 127;
+
+// "<title> - <temperature> °C", with " !!!" at the end when the data are stale. A text that would be
+// longer than TrayTipMaxLength is shortened before the unit, so the stale mark is never cut off.
+QString TrayTipText(const QString& title, const QString& temperatureText, bool stale);
