@@ -5,7 +5,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QToolTip>
+#include <cmath>
 
 #include "warnings/ui/warningspictures.h"
 #include "widgets/controls.h"
@@ -110,7 +113,8 @@ WarningsWindow::WarningsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // A tab stop every eight average characters, as in a plain multi-line edit control.
+    // A tab stop every eight average characters, as in a plain multi-line edit control; narrower
+    // when a list would not fit otherwise (see showView).
     m_memo->setTabStopDistance(8 * QFontMetricsF(m_memo->font()).averageCharWidth());
     QPalette memoPal = m_memo->palette();
     memoPal.setColor(QPalette::Base, QToolTip::palette().color(QPalette::ToolTipBase));
@@ -135,9 +139,40 @@ WarningsWindow::WarningsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     }
 }
 
+qreal TabbedLineWidth(const QString& line, const QFontMetricsF& metrics, qreal tabStop)
+{
+    qreal x = 0;
+    const QStringList parts = line.split(QLatin1Char('\t'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0) // a tab goes on to the next stop
+            x = (std::floor(x / tabStop + 1e-9) + 1) * tabStop;
+        x += metrics.horizontalAdvance(parts.at(i));
+    }
+    return x;
+}
+
+qreal FittingTabStop(const QStringList& lines, const QFontMetricsF& metrics, qreal width)
+{
+    const qreal unit = metrics.averageCharWidth();
+    for (int chars = 8; chars > 1; --chars) {
+        bool fits = true;
+        for (const QString& line : lines)
+            fits = fits && TabbedLineWidth(line, metrics, chars * unit) <= width;
+        if (fits)
+            return chars * unit;
+    }
+    return unit;
+}
+
 void WarningsWindow::showView(const WarningsView& view)
 {
     m_lines = view.lines;
+    // The room for text: the list's width without its frame, the vertical scroll bar (always
+    // shown) and the document's margins.
+    const qreal room = m_memo->width() - 2 * m_memo->frameWidth() -
+                       m_memo->verticalScrollBar()->sizeHint().width() -
+                       2 * m_memo->document()->documentMargin();
+    m_memo->setTabStopDistance(FittingTabStop(m_lines, QFontMetricsF(m_memo->font()), room));
     m_memo->setPlainText(m_lines.join(QLatin1Char('\n')));
     for (int c = 0; c < WarningClassCount; ++c)
         m_boxes[c]->setLevel(view.classLevel[c]);

@@ -8,8 +8,16 @@
 
 #include "warnings/bulletin.h"
 
+class QFontMetricsF;
 class QLabel;
 class QPlainTextEdit;
+
+// Width of a line of text with tab stops every tabStop pixels, as a plain text list lays it out.
+qreal TabbedLineWidth(const QString& line, const QFontMetricsF& metrics, qreal tabStop);
+// The tab stop distance for the warnings list: every eight average characters, as in a plain
+// multi-line edit control, unless that makes a line wider than width; then the widest distance
+// (down to one average character) at which every line fits.
+qreal FittingTabStop(const QStringList& lines, const QFontMetricsF& metrics, qreal width);
 
 // A class icon box (PaintBox1..4): draws its level's image of its image list at the top-left
 // corner, nothing while the level is -1.

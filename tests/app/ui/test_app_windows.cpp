@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -41,6 +42,8 @@ class TestAppWindows : public QObject
     void settingsWindowMarksLastEntryBeyondList();
     void loadingWindow();
     void iconFromResources();
+    void designFontIsTahoma_data();
+    void designFontIsTahoma();
     void hintSettings();
     void hintDisplayTimeInEveryWindow_data();
     void hintDisplayTimeInEveryWindow();
@@ -373,6 +376,29 @@ void TestAppWindows::settingsWindowMarksLastEntryBeyondList()
     QCOMPARE(s.markedEntry(), 3);
     s.showState(1, false);
     QCOMPARE(s.markedEntry(), 1);
+}
+
+// Without a Tahoma of the system's own, the bundled one draws every window: regular and bold.
+void TestAppWindows::designFontIsTahoma_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("11 px") << 11 << false;
+    QTest::newRow("15 px bold") << 15 << true;
+    QTest::newRow("19 px") << 19 << false;
+}
+
+void TestAppWindows::designFontIsTahoma()
+{
+#ifndef VETRNIK_BUNDLED_TAHOMA
+    QSKIP("this build bundles no Tahoma");
+#endif
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    const QFontInfo info(DesignFont(pixels, bold));
+    QCOMPARE(info.family(), QStringLiteral("Tahoma"));
+    QCOMPARE(info.bold(), bold);
+    QCOMPARE(info.pixelSize(), pixels);
 }
 
 void TestAppWindows::loadingWindow()

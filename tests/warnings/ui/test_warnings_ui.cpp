@@ -4,8 +4,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "warnings/ui/warningsmodule.h"
 #include "warnings/ui/warningspictures.h"
 #include "warnings/ui/warningswindow.h"
+#include "widgets/resources.h"
 
 namespace {
 
@@ -92,6 +95,7 @@ class TestWarningsUi : public QObject
 {
     Q_OBJECT
   private slots:
+    void initTestCase() { InitVetrnikResources(); }
     void layout_data();
     void layout();
     void filledFromBulletin_data();
@@ -103,6 +107,8 @@ class TestWarningsUi : public QObject
     void laterBulletinReplacesIcons();
     void readsMerge_data();
     void readsMerge();
+    void listFitsItsWidth_data();
+    void listFitsItsWidth();
     void failedDownload_data();
     void failedDownload();
     void failedStartup();
@@ -401,6 +407,45 @@ void TestWarningsUi::readsMerge()
     QVERIFY(rig.window()->isVisible());
     QCOMPARE(rig.window()->lines().size(), 20);
     QCOMPARE(rig.alert(), alertAfter);
+}
+
+// Every line of the list fits the list at its designed size: no horizontal scrolling, also for the
+// longest event with the longest danger text. Short lists keep the tab stop of a plain edit control.
+void TestWarningsUi::listFitsItsWidth_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("severity");
+    QTest::addColumn<bool>("defaultStops");
+    QTest::newRow("short, extreme") << "Vysoké teploty"
+                                    << "extrémní stupeň nebezpečí" << true;
+    QTest::newRow("long, low") << "Velmi silné bouřky s přívalovými srážkami"
+                               << "nízký stupeň nebezpečí" << false;
+    QTest::newRow("long, extreme") << "Velmi silné bouřky s přívalovými srážkami"
+                                   << "extrémní stupeň nebezpečí" << false;
+    QTest::newRow("fires, high") << "Vysoké teploty a nebezpečí požárů"
+                                 << "vysoký stupeň nebezpečí" << false;
+}
+
+void TestWarningsUi::listFitsItsWidth()
+{
+    QFETCH(QString, event);
+    QFETCH(QString, severity);
+    QFETCH(bool, defaultStops);
+    WarningsWindow w;
+    auto* memo = w.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    if (QFontInfo(memo->font()).family() != QLatin1String("Tahoma"))
+        QSKIP("the list is sized for Tahoma, and this build has none");
+    WarningsView view;
+    view.lines << event + QStringLiteral("\t\t") + severity
+               << QStringLiteral("Platnost OD: 10.07.2026  14:00:00\tDO: 11.07.2026  23:00:00") << QString()
+               << QString();
+    w.showView(view);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(memo->horizontalScrollBar()->maximum() >= 0);
+    QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+    const qreal eight = 8 * QFontMetricsF(memo->font()).averageCharWidth();
+    QCOMPARE(qFuzzyCompare(memo->tabStopDistance(), eight), defaultStops);
 }
 
 void TestWarningsUi::failedDownload_data()
