@@ -22,7 +22,15 @@ QTimer* makeTimer(QObject* parent, const char* name, int intervalMs)
 }
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Tool)
+// The main window is the widget itself and stands for it on the taskbar, so it must get a taskbar
+// button. A Qt::Tool window never gets one (on Windows it is a WS_EX_TOOLWINDOW, on X11 a utility
+// window that panels skip), and Qt has no portable way to give a tool window an application button.
+// So it is a normal top-level window whose frame offers what the tool window's did: a caption and a
+// close box, sizeable, without minimise and maximise boxes (hiding goes to the tray, not the taskbar).
+constexpr Qt::WindowFlags MainWindowFlags =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent, MainWindowFlags)
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Vetrnik-Z.Hora"));

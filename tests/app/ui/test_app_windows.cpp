@@ -180,8 +180,16 @@ void TestAppWindows::controlsHiddenAtDesign()
     QCOMPARE(w.objectName(), QStringLiteral("TForm1"));
     QCOMPARE(w.size(), QSize(232, 291));
     QCOMPARE(w.palette().color(QPalette::Window), QColor(255, 240, 178));
-    QVERIFY(w.windowFlags().testFlag(Qt::Tool));
+    // A normal top-level window (it has the application's taskbar button), framed like a tool
+    // window: caption and close box only.
+    QCOMPARE(w.windowType(), Qt::Window);
+    QVERIFY(w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!w.isAlwaysOnTop());
+    w.setAlwaysOnTop(true);
+    QCOMPARE(w.windowType(), Qt::Window);
+    QVERIFY(w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
 }
 
 void TestAppWindows::timers_data()
