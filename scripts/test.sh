@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds everything and runs every test with CTest.
+# Installs what the build needs, builds everything and runs every test with CTest; then builds the
+# whole tree again with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test under
+# them (VETRNIK_SKIP_SANITIZE=1 skips that second round). Arguments go to both ctest runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${VETRNIK_SKIP_INSTALL:-0}" != "1" ]; then
@@ -8,5 +10,16 @@ fi
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
-cd "$BUILD_DIR"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+(cd "$BUILD_DIR" && ctest --output-on-failure --parallel "$(nproc)" "$@")
+
+if [ "${VETRNIK_SKIP_SANITIZE:-0}" != "1" ]; then
+  SAN_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
+  cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVETRNIK_SANITIZE=ON \
+    -DVETRNIK_BUILD_BENCH=OFF
+  cmake --build "$SAN_DIR" --parallel "$(nproc)"
+  # Leaks inside Qt's and fontconfig's one-time caches are not ours; memory errors and undefined
+  # behaviour are.
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  (cd "$SAN_DIR" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@")
+fi
