@@ -183,8 +183,8 @@ void TestRules::ownVersion()
 
 void TestRules::ownVersionOfThisBuild()
 {
-    QCOMPARE(OwnVersionText(), OwnVersionText(VETRNIK_VERSION_MAJOR, VETRNIK_VERSION_MINOR));
-    QVERIFY(OwnVersionText().contains(QLatin1Char(',')));
+    // The project's version (3.0) as the version file would carry it; update with the version.
+    QCOMPARE(OwnVersionText(), QStringLiteral("3,00"));
 }
 
 void TestRules::newerVersion_data()

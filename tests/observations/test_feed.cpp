@@ -438,31 +438,42 @@ void TestFeed::firstLineOfFile_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<OptionalText>("expected");
+    // What the parser makes of the line that was read (unused when nothing was read).
+    QTest::addColumn<FeedParseStatus>("parsed");
 
     const QByteArray line = realisticLine().toLatin1();
-    QTest::newRow("CR LF") << line + "\r\nsecond line\r\n" << OptionalText(realisticLine());
-    QTest::newRow("LF") << line + "\nsecond line" << OptionalText(realisticLine());
-    QTest::newRow("no line end") << line << OptionalText(realisticLine());
-    QTest::newRow("CR at the end of the file") << line + "\r" << OptionalText(realisticLine());
-    QTest::newRow("empty file") << QByteArray() << OptionalText(QString());
-    QTest::newRow("empty first line") << QByteArray("\r\n") + line << OptionalText(QString());
-    QTest::newRow("lone CR is no line end") << QByteArray("a\rb\nc") << OptionalText(QStringLiteral("a\rb"));
+    QTest::newRow("CR LF") << line + "\r\nsecond line\r\n"
+                           << OptionalText(realisticLine()) << FeedParseStatus::Ok;
+    QTest::newRow("LF") << line + "\nsecond line" << OptionalText(realisticLine()) << FeedParseStatus::Ok;
+    QTest::newRow("no line end") << line << OptionalText(realisticLine()) << FeedParseStatus::Ok;
+    QTest::newRow("CR at the end of the file")
+        << line + "\r" << OptionalText(realisticLine()) << FeedParseStatus::Ok;
+    QTest::newRow("empty file") << QByteArray() << OptionalText(QString()) << FeedParseStatus::BadTime;
+    QTest::newRow("empty first line")
+        << QByteArray("\r\n") + line << OptionalText(QString()) << FeedParseStatus::BadTime;
+    QTest::newRow("lone CR is no line end")
+        << QByteArray("a\rb\nc") << OptionalText(QStringLiteral("a\rb")) << FeedParseStatus::BadTime;
     QTest::newRow("longest line read")
         << QByteArray(MaxFeedLineLength, 'x') + "\r\n" + QByteArray(100000, 'y')
-        << OptionalText(QString(MaxFeedLineLength, u'x'));
+        << OptionalText(QString(MaxFeedLineLength, u'x')) << FeedParseStatus::BadTime;
     QTest::newRow("longest line, whole file")
-        << QByteArray(MaxFeedLineLength, 'x') << OptionalText(QString(MaxFeedLineLength, u'x'));
-    QTest::newRow("line too long") << QByteArray(MaxFeedLineLength + 1, 'x') + "\n" << OptionalText();
-    QTest::newRow("huge file without a line end") << QByteArray(3 * 1024 * 1024, '7') << OptionalText();
+        << QByteArray(MaxFeedLineLength, 'x') << OptionalText(QString(MaxFeedLineLength, u'x'))
+        << FeedParseStatus::BadTime;
+    QTest::newRow("line too long") << QByteArray(MaxFeedLineLength + 1, 'x') + "\n"
+                                   << OptionalText() << FeedParseStatus::BadTime;
+    QTest::newRow("huge file without a line end")
+        << QByteArray(3 * 1024 * 1024, '7') << OptionalText() << FeedParseStatus::BadTime;
     QTest::newRow("non-text bytes") << QByteArray("\xff\xfe\x00\x01 12:00:00", 14) + "\n"
                                     << OptionalText(
-                                           QString::fromUtf8(QByteArray("\xff\xfe\x00\x01 12:00:00", 14)));
+                                           QString::fromUtf8(QByteArray("\xff\xfe\x00\x01 12:00:00", 14)))
+                                    << FeedParseStatus::BadTime; // the NUL after the time spoils it
 }
 
 void TestFeed::firstLineOfFile()
 {
     QFETCH(QByteArray, content);
     QFETCH(OptionalText, expected);
+    QFETCH(FeedParseStatus, parsed);
 
     ScratchFolder scratch;
     const QString path = scratch.file(QStringLiteral("realtime.txt"));
@@ -475,8 +486,9 @@ void TestFeed::firstLineOfFile()
     QCOMPARE(actual.has_value(), expected.has_value());
     if (expected)
         QCOMPARE(*actual, *expected);
-    if (actual && !actual->isEmpty())
-        ParseFeedLine(*actual, 0); // whatever the bytes, the parser copes
+    // Whatever the bytes, the parser copes and says what it found.
+    if (actual)
+        QCOMPARE(ParseFeedLine(*actual, 0).status, parsed);
 }
 
 void TestFeed::unreadableFile()
