@@ -249,7 +249,9 @@ void TestPictures::decodingWaitsForAPoolThread()
 
     QSignalSpy finished(&fetcher, &PictureFetcher::finished);
     fetcher.FetchIntoImage(server.url().resolved(QUrl(QStringLiteral("/map.png"))));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(scratch.file(QStringLiteral("mapa.png"))), WaitMs);
+    // The downloaded file appears; a decode on this thread would have ended the fetch instead.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(scratch.file(QStringLiteral("mapa.png"))) || !finished.isEmpty(),
+                             WaitMs);
     QTest::qWait(200); // the event loop runs on meanwhile
     const int finishedWhileHeld = finished.count();
     const bool shownWhileHeld = view.hasPicture();
