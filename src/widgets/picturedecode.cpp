@@ -31,8 +31,10 @@ qsizetype skipSubBlocks(const QByteArray& data, qsizetype at)
 }
 
 // Walks the blocks of a GIF without decoding: the logical screen, then every image descriptor.
-// The decoder stops at the first block it does not know, and so does the walk; a frame whose
-// descriptor was read counts even when its data is cut short (it is still decoded onto a canvas).
+// The walk reads the blocks as Qt's GIF decoder does, so that it never counts fewer frames than
+// the decoder gives (fuzz/fuzz_picture.cpp checks this). The decoder stops at the first block it
+// does not know, and so does the walk; a frame whose descriptor was read counts even when its data
+// is cut short (it is still decoded onto a canvas).
 std::optional<PictureCost> measureGif(const QByteArray& data, QString* error)
 {
     constexpr qsizetype HeaderSize = 6 + 7;
@@ -56,7 +58,17 @@ std::optional<PictureCost> measureGif(const QByteArray& data, QString* error)
         if (introducer == 0x3B) // trailer
             break;
         if (introducer == 0x21) { // extension: label, then sub-blocks
-            at = at + 2 <= data.size() ? skipSubBlocks(data, at + 2) : -1;
+            if (at + 3 > data.size())
+                break;
+            const unsigned char label = static_cast<unsigned char>(data[at + 1]);
+            if (label == 0xF9 || label == 0xFF) {
+                // The decoder reads a graphic control or application extension's first block by
+                // its length even when that is 0, and only then looks for the terminator.
+                at += 3 + static_cast<unsigned char>(data[at + 2]);
+                at = at <= data.size() ? skipSubBlocks(data, at) : -1;
+            } else {
+                at = skipSubBlocks(data, at + 2);
+            }
         } else if (introducer == 0x2C) { // image descriptor
             if (at + 10 > data.size())
                 break;

@@ -128,6 +128,13 @@ void TestPictures::decodeWithinBounds_data()
     QTest::newRow("17 frames of 1000 x 1000")
         << SparseGif(1000, 1000, 17) << QByteArray("gif") << false << QSize();
     QTest::newRow("501 frames of 8 x 8") << SparseGif(8, 8, 501) << QByteArray("gif") << false << QSize();
+    // The decoder reads an empty graphic control block and then a terminator: the frames behind it
+    // are decoded and must be counted.
+    QByteArray hidden = SparseGif(8, 8, 1);
+    hidden.chop(1);
+    hidden += QByteArray("\x21\xf9\x00\x00", 4) + SparseGif(8, 8, 600).mid(38);
+    QTest::newRow("600 frames behind an empty control block")
+        << hidden << QByteArray("gif") << false << QSize();
     QTest::newRow("16 frames of 1000 x 1000")
         << SparseGif(1000, 1000, 16) << QByteArray("gif") << true << QSize(1000, 1000);
     QTest::newRow("radar-sized animation")
