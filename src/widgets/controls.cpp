@@ -1,4 +1,5 @@
 #include "widgets/controls.h"
+#include "widgets/plaintext.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -75,7 +76,7 @@ void ApplyHintSettings()
 
 void SetHint(QWidget* w, const QString& hint)
 {
-    w->setToolTip(hint);
+    w->setToolTip(PlainHint(hint));
     w->setToolTipDuration(HintDisplayMs);
 }
 

@@ -35,7 +35,8 @@ inline constexpr int HintDelayMs = 200;
 inline constexpr int HintDisplayMs = 6000;
 // Applies the three for the whole application (every window's hints), once however often called.
 void ApplyHintSettings();
-// Sets a widget's hint and its display time.
+// Sets a widget's hint and its display time. The hint is shown as plain text (PlainHint), whatever
+// characters it holds.
 void SetHint(QWidget* w, const QString& hint);
 
 // A label placed at design coordinates. Auto-sized labels grow with their text like the design's;

@@ -23,6 +23,7 @@
 #include "views/addresses.h"
 #include "widgets/controls.h"
 #include "widgets/pictures.h"
+#include "widgets/plaintext.h"
 
 namespace {
 // Small server files are read up to a bound; anything larger is not what we asked for.
@@ -318,8 +319,10 @@ void AppShell::openDownloadPage()
 
 void AppShell::ShowDailyRecords()
 {
-    auto* box = new QMessageBox(QMessageBox::Information, DailyRecordsTitle,
-                                DailyRecordsText(m_refresher->dailyRecords()), QMessageBox::Ok, &m_main);
+    // The notes are the server's text: shown as plain text.
+    auto* box =
+        new QMessageBox(QMessageBox::Information, DailyRecordsTitle, QString(), QMessageBox::Ok, &m_main);
+    ShowPlainText(box, DailyRecordsText(m_refresher->dailyRecords()));
     box->setObjectName(QStringLiteral("recordsBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -334,7 +337,8 @@ void AppShell::ShowIndoorReadings()
     if (!text)
         return;
     auto* box =
-        new QMessageBox(QMessageBox::Information, IndoorReadingsTitle, *text, QMessageBox::Ok, &m_main);
+        new QMessageBox(QMessageBox::Information, IndoorReadingsTitle, QString(), QMessageBox::Ok, &m_main);
+    ShowPlainText(box, *text);
     box->setObjectName(QStringLiteral("indoorBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

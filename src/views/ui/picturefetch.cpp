@@ -1,74 +1,57 @@
 #include "views/ui/picturefetch.h"
 
+#include "core/paths.h"
 #include "net/webaccess.h"
 #include "widgets/imageview.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
+#include <QFutureWatcher>
 #include <QMovie>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-QByteArray formatOf(const QString& path)
+void FetchPicture(WebAccess& web, const QUrl& url, const QString& fixedName, QObject* context,
+                  std::function<void(bool downloaded, const DecodedPicture& picture)> done,
+                  const PictureBounds& bounds)
 {
-    return QFileInfo(path).suffix().toLower().toLatin1();
+    const QString localPath = AppPaths::localFile(fixedName);
+    QPointer<QObject> guard(context);
+    web.DownloadToFile(
+        url, localPath, context, [guard, localPath, bounds, done = std::move(done)](bool downloaded) {
+            if (!guard)
+                return;
+            if (!downloaded) {
+                done(false, DecodedPicture());
+                return;
+            }
+            // The watcher dies with the context: a result nobody waits for is dropped.
+            auto* watcher = new QFutureWatcher<DecodedPicture>(guard.data());
+            QObject::connect(watcher, &QFutureWatcher<DecodedPicture>::finished, guard.data(),
+                             [watcher, localPath, done] {
+                                 watcher->deleteLater();
+                                 const DecodedPicture picture = watcher->result();
+                                 if (picture.ok())
+                                     QFile::remove(localPath);
+                                 done(true, picture);
+                             });
+            watcher->setFuture(
+                QtConcurrent::run([localPath, bounds] { return DecodePictureFile(localPath, bounds); }));
+        });
 }
-} // namespace
 
-QImage DecodeImageFile(const QString& path, QString* error)
+std::unique_ptr<QMovie> MakeMovie(const QByteArray& animation)
 {
-    // The extension picks the decoder, as the local names promise; the content is not sniffed.
-    QImageReader reader(path, formatOf(path));
-    reader.setDecideFormatFromContent(false);
-    QImage image = reader.read();
-    if (image.isNull() && error)
-        *error = reader.errorString();
-    return image;
-}
-
-LoadedPicture LoadPictureFile(const QString& path)
-{
-    LoadedPicture result;
-    if (formatOf(path) != "gif") {
-        result.image = DecodeImageFile(path, &result.error);
-        if (result.image.isNull() && result.error.isEmpty())
-            result.error = QStringLiteral("Unable to read image data");
-        return result;
-    }
-
-    // The file is deleted right after loading, so the animation plays from its own copy of the data.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    const QByteArray data = file.readAll();
-    file.close();
-
-    QBuffer probe;
-    probe.setData(data);
-    probe.open(QIODevice::ReadOnly);
-    QImageReader reader(&probe, "gif");
-    if (reader.read().isNull()) {
-        result.error = reader.errorString();
-        return result;
-    }
-
     auto movie = std::make_unique<QMovie>();
     auto* buffer = new QBuffer(movie.get());
-    buffer->setData(data);
+    buffer->setData(animation);
     buffer->open(QIODevice::ReadOnly);
     movie->setDevice(buffer);
     movie->setFormat("gif");
     movie->setCacheMode(QMovie::CacheAll);
-    if (!movie->isValid()) {
-        result.error = QStringLiteral("Unable to read image data");
-        return result;
-    }
-    result.movie = std::move(movie);
-    return result;
+    if (!movie->isValid())
+        return nullptr;
+    return movie;
 }
 
 PictureFetcher::PictureFetcher(WebAccess& web, const QString& fixedName, ImageView* target, QObject* parent)
@@ -108,35 +91,41 @@ void PictureFetcher::start(Request request)
 {
     m_running = true;
     m_current = std::move(request);
-    auto loaded = std::make_shared<LoadedPicture>();
-    FetchFresh(
+    FetchPicture(
         m_web, m_current.url, m_fixedName, this,
-        [loaded](const QString& localPath) {
-            *loaded = LoadPictureFile(localPath);
-            return loaded->ok();
-        },
-        [this, loaded](bool ok) {
+        [this](bool downloaded, const DecodedPicture& picture) {
+            bool ok = downloaded && picture.ok();
             if (ok && m_target) {
-                if (loaded->movie)
-                    m_target->setMovie(std::move(loaded->movie));
-                else
-                    m_target->setImage(loaded->image);
+                if (picture.isAnimation()) {
+                    std::unique_ptr<QMovie> movie = MakeMovie(picture.animation);
+                    ok = movie != nullptr;
+                    if (movie)
+                        m_target->setMovie(std::move(movie));
+                } else {
+                    m_target->setImage(picture.image);
+                }
             }
-            Request finishedRequest = std::move(m_current);
-            m_current = Request();
-            m_running = false;
-            QPointer<PictureFetcher> self(this);
-            for (auto& callback : finishedRequest.done)
-                callback(ok);
-            if (!self)
-                return;
-            emit finished(finishedRequest.url, ok);
-            if (!self)
-                return;
-            if (!m_running && m_waiting) {
-                Request next = std::move(*m_waiting);
-                m_waiting.reset();
-                start(std::move(next));
-            }
-        });
+            finish(ok);
+        },
+        m_bounds);
+}
+
+void PictureFetcher::finish(bool ok)
+{
+    Request finishedRequest = std::move(m_current);
+    m_current = Request();
+    m_running = false;
+    QPointer<PictureFetcher> self(this);
+    for (auto& callback : finishedRequest.done)
+        callback(ok);
+    if (!self)
+        return;
+    emit finished(finishedRequest.url, ok);
+    if (!self)
+        return;
+    if (!m_running && m_waiting) {
+        Request next = std::move(*m_waiting);
+        m_waiting.reset();
+        start(std::move(next));
+    }
 }

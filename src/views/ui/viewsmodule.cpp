@@ -9,6 +9,7 @@
 #include "views/ui/viewresources.h"
 #include "views/ui/viewwindows.h"
 #include "widgets/imageview.h"
+#include "widgets/plaintext.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -30,7 +31,10 @@
 //   station's meteogram once that download has ended.
 // - The graphs window keeps the stored width and height; the graph inside keeps its own size.
 // - A picture that does not decode in the ALADIN or forecast window opens a non-blocking error
-//   box with the decoder's message; the window stays hidden and the file stays in the folder.
+//   box with the decoder's message; the window stays hidden and the file stays in the folder. A
+//   picture over the decoding bounds (PictureBounds) counts as one that does not decode. There is
+//   one such box: a later error replaces its message.
+// - Pictures are decoded on a pool thread; the windows get the result on this thread.
 namespace {
 const QString RadarFile = QStringLiteral("rad.gif");
 const QString SatelliteFile = QStringLiteral("obl.gif");
@@ -158,42 +162,39 @@ struct ViewsModule::Private
     }
 
     // --- ALADIN and forecast meteograms ---------------------------------------------------
+    // The error box of a picture that does not decode: one box, owned here and reused, so that a
+    // server that keeps sending non-pictures (the forecast timer refetches every 15 minutes) never
+    // piles boxes up. Shown without blocking anything; closing it only hides it.
+    std::unique_ptr<QMessageBox> decodeErrorBox;
+
     void showDecodeError(const QString& message)
     {
-        // The error box of a picture that does not decode; shown without blocking anything.
-        auto* box =
-            new QMessageBox(QMessageBox::Critical, QStringLiteral("Vetrnik"), message, QMessageBox::Ok);
-        box->setObjectName(QStringLiteral("pictureDecodeError"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setAttribute(Qt::WA_QuitOnClose, false);
-        box->show();
+        if (!decodeErrorBox) {
+            decodeErrorBox = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Vetrnik"),
+                                                           QString(), QMessageBox::Ok);
+            decodeErrorBox->setObjectName(QStringLiteral("pictureDecodeError"));
+            decodeErrorBox->setAttribute(Qt::WA_QuitOnClose, false);
+        }
+        ShowPlainText(decodeErrorBox.get(), message);
+        decodeErrorBox->show();
+        decodeErrorBox->raise();
     }
 
-    // Downloads a meteogram into fixedName and decodes it in full. done gets the picture, or a null
-    // picture with the decoder's message (empty when the download itself failed).
+    // Downloads a meteogram into fixedName and decodes it in full, off this thread. done gets the
+    // picture, or a null picture with the decoder's message (empty when the download itself failed).
     void fetchMeteogram(const QUrl& url, const QString& fixedName,
                         std::function<void(const QImage& picture, const QString& decodeError)> done)
     {
-        struct Outcome
-        {
-            QImage picture;
-            QString error;
-        };
-        auto outcome = std::make_shared<Outcome>();
-        FetchFresh(
-            web, url, fixedName, q,
-            [outcome](const QString& localPath) {
-                outcome->picture = DecodeImageFile(localPath, &outcome->error);
-                if (outcome->picture.isNull() && outcome->error.isEmpty())
-                    outcome->error = QStringLiteral("Unable to read image data");
-                return !outcome->picture.isNull();
-            },
-            [outcome, done = std::move(done)](bool ok) {
-                if (ok)
-                    done(outcome->picture, QString());
-                else
-                    done(QImage(), outcome->error);
-            });
+        FetchPicture(web, url, fixedName, q,
+                     [done = std::move(done)](bool downloaded, const DecodedPicture& picture) {
+                         if (!downloaded)
+                             done(QImage(), QString());
+                         else if (!picture.ok() || picture.image.isNull())
+                             done(QImage(),
+                                  picture.ok() ? QStringLiteral("Unable to read image data") : picture.error);
+                         else
+                             done(picture.image, QString());
+                     });
     }
 
     void aladinCloseStep()

@@ -12,6 +12,7 @@
 
 #include "warnings/ui/warningspictures.h"
 #include "widgets/controls.h"
+#include "widgets/plaintext.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ WarningsWindow::WarningsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_issueLabel = new QLabel(this);
     m_issueLabel->setObjectName(QStringLiteral("Label1"));
     m_issueLabel->setFont(DesignFont(12, true));
-    m_issueLabel->setText(QStringLiteral("Vydaná: "));
+    ShowPlainText(m_issueLabel, QStringLiteral("Vydaná: "));
     m_issueLabel->move(8, 26);
     m_issueLabel->resize(270, 16);
 
@@ -178,7 +179,7 @@ void WarningsWindow::showView(const WarningsView& view)
         m_boxes[c]->setLevel(view.classLevel[c]);
     // The outlook symbol follows the bulletin shown: a later bulletin without an outlook hides it.
     m_outlook->setVisible(view.outlook);
-    m_issueLabel->setText(view.issueLabel);
+    ShowPlainText(m_issueLabel, view.issueLabel); // the issue time is the server's text
     m_issueLabel->adjustSize();
 }
 

@@ -2,6 +2,7 @@
 // geometry kept in the settings file, the addresses each window asks for, the timers' work, and
 // how failed and undecodable downloads end.
 #include <QApplication>
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "bodyserver.h"
 #include "core/clock.h"
 #include "core/settings.h"
 #include "net/webaccess.h"
@@ -166,6 +168,8 @@ class TestViews : public QObject
     void failedFetchKeepsPicture();
     void undecodableMeteogramShowsErrorBox_data();
     void undecodableMeteogramShowsErrorBox();
+    void meteogramOverBoundsShowsErrorBox();
+    void decodeErrorBoxIsReused();
 
     void pageLinks_data();
     void pageLinks();
@@ -945,6 +949,56 @@ void TestViews::undecodableMeteogramShowsErrorBox()
     QVERIFY(!env->window(window.constData())->isVisible());
     QVERIFY(QFile::exists(env->scratch.file(file)));
     QCOMPARE(error.count(), 0);
+}
+
+void TestViews::meteogramOverBoundsShowsErrorBox()
+{
+    // A meteogram too large to decode within the picture bounds ends like one that does not decode.
+    BodyServer hostile;
+    QVERIFY(hostile.isListening());
+    QImage wide(5000, 2, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(wide.save(&buffer, "png"));
+    hostile.setBody(ForecastPlace + QStringLiteral("Zdarná_Hora/meteogram.png"), png);
+    env->settings->setServerHost(Server::ForecastService, hostile.url().toString());
+    QSignalSpy error(env->module.get(), &ViewsModule::communicationError);
+
+    env->module->toggleForecast();
+    QTRY_VERIFY_WITH_TIMEOUT(visibleMessageBox(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+    QVERIFY(visibleMessageBox()->text().contains(QStringLiteral("5000")));
+    QVERIFY(!env->window("TForm6")->isVisible());
+    QVERIFY(QFile::exists(env->scratch.file(QStringLiteral("meteogram.png"))));
+    QCOMPARE(error.count(), 0);
+}
+
+void TestViews::decodeErrorBoxIsReused()
+{
+    // Timer2 runs the forecast toggle every 15 minutes; a server that keeps sending non-pictures
+    // must not pile error boxes up, and the one box goes with the module.
+    const QString path = ForecastPlace + QStringLiteral("Zdarná_Hora/meteogram.png");
+    env->server.setFault(path, {StandinFault::Kind::Garbage});
+    auto boxes = [] {
+        int count = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            count += w->objectName() == QLatin1String("pictureDecodeError") ? 1 : 0;
+        return count;
+    };
+    for (int tick = 0; tick < 3; ++tick) {
+        env->server.clearLog();
+        Env::tick(env->timer2);
+        QTRY_VERIFY_WITH_TIMEOUT(env->log().contains(path), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+        QCOMPARE(boxes(), 1);
+        QMessageBox* box = visibleMessageBox();
+        QVERIFY(box);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+    }
+    env.reset();
+    QCOMPARE(boxes(), 0);
 }
 
 // --- page links ---------------------------------------------------------------------------------

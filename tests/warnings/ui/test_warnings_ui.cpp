@@ -7,11 +7,13 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
+#include "bodyserver.h"
 #include "bulletin.h"
 #include "core/clock.h"
 #include "core/paths.h"
@@ -114,6 +116,8 @@ class TestWarningsUi : public QObject
     void failedStartup();
     void positions();
     void emblemOpensPage();
+    void serverTextShownLiterally_data();
+    void serverTextShownLiterally();
 };
 
 void TestWarningsUi::layout_data()
@@ -555,6 +559,42 @@ void TestWarningsUi::emblemOpensPage()
     QCOMPARE(catcher.urls.size(), 1);
     QCOMPARE(catcher.urls.first(), QUrl(rig.server.httpUrl().toString() +
                                         QStringLiteral("/files/portal/docs/meteo/om/vystrahy/index.html")));
+}
+
+void TestWarningsUi::serverTextShownLiterally_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::newRow("image") << QStringLiteral("<img src=/dev/zero>");
+    QTest::newRow("bold") << QStringLiteral("<b>x</b>");
+}
+
+void TestWarningsUi::serverTextShownLiterally()
+{
+    // The issue time and the warnings' texts are the bulletin's: markup in them is shown as it is.
+    QFETCH(QString, markup);
+    Rig rig;
+    QString bulletin = QString::fromUtf8(MakeStandinBulletin(kMoment));
+    const QString escaped = markup.toHtmlEscaped();
+    bulletin.replace(QRegularExpression(QStringLiteral("<sent>[^<]*</sent>")),
+                     QStringLiteral("<sent>") + escaped + QStringLiteral("</sent>"));
+    bulletin.replace(QStringLiteral("<event>Vysoké teploty</event>"),
+                     QStringLiteral("<event>") + escaped + QStringLiteral("Vysoké teploty</event>"));
+    BodyServer chmu;
+    QVERIFY(chmu.isListening());
+    chmu.setBody(kBulletinPath, bulletin.toUtf8());
+    rig.settings->setServerHost(Server::Chmu, chmu.url().toString());
+
+    rig.module->start(QString());
+    QTRY_VERIFY(!rig.module->isBusy());
+    QCOMPARE(rig.errors->count(), 0);
+    WarningsWindow* w = rig.window();
+    auto* issue = w->findChild<QLabel*>(QStringLiteral("Label1"));
+    QCOMPARE(issue->text(), QStringLiteral("Vydaná: ") + markup);
+    QCOMPARE(issue->textFormat(), Qt::PlainText);
+    auto* memo = w->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    QVERIFY(w->lines().size() >= 4);
+    QVERIFY(w->lines().first().startsWith(markup + QStringLiteral("Vysoké teploty")));
+    QCOMPARE(memo->toPlainText(), w->lines().join(u'\n'));
 }
 
 QTEST_MAIN(TestWarningsUi)
