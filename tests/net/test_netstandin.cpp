@@ -239,6 +239,11 @@ void TestNetStandin::probe_data()
     QTest::newRow("404") << StandinFault{K::Status, 404} << false;
     QTest::newRow("500") << StandinFault{K::Status, 500} << false;
     QTest::newRow("dropped") << StandinFault{K::Drop} << false;
+    // The head decides: a body without end does not matter, a head without end gives false once the
+    // stall bound has ended it.
+    QTest::newRow("endless chunked body") << StandinFault{K::EndlessChunked} << true;
+    QTest::newRow("trickle") << StandinFault{K::Trickle} << true;
+    QTest::newRow("endless headers") << StandinFault{K::EndlessHeaders} << false;
 }
 
 void TestNetStandin::probe()
@@ -249,6 +254,7 @@ void TestNetStandin::probe()
     server.setFault(path, fault);
 
     WebAccess web;
+    web.setLimits({20000, 32 * 1024 * 1024, 2000});
     Outcome outcome;
     web.ProbeUrl(at(server.httpUrl(), path).toString(), this, outcome.callback());
     QTRY_COMPARE(outcome.calls, 1);
