@@ -32,7 +32,6 @@ namespace {
 constexpr qsizetype MaxRequestHead = 16 * 1024;
 constexpr int IdleTimeoutMs = 30000;      // a connection that sends no complete request is closed
 constexpr qint64 StreamChunk = 64 * 1024; // streamed bodies go out in pieces of this size
-constexpr qint64 TrickleDeclared = 1024LL * 1024 * 1024; // what a trickling answer announces
 constexpr qsizetype MaxLogEntries = 100000;
 
 QByteArray ReasonPhrase(int status)
@@ -462,7 +461,6 @@ void StandinServer::Private::respond(QTcpSocket* socket, bool tls, const Request
     }
     case Kind::Trickle:
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType +
-                      "\r\nContent-Length: " + QByteArray::number(TrickleDeclared) +
                       "\r\nConnection: close\r\nServer: vetrnik-standin\r\n\r\n");
         if (head) {
             socket->disconnectFromHost();

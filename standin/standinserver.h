@@ -25,7 +25,8 @@ struct StandinFault
         // Hostile modes: a server that means harm.
         EndlessHeaders, // a status line, then header lines without end, as fast as the peer reads
         EndlessChunked, // 200, chunked, 64 KiB chunks without end, as fast as the peer reads
-        Trickle,        // 200 announcing 1 GiB, then `trickleBytes` bytes of the content a second, forever
+        Trickle,        // 200 without a length (the close would end the body), then `trickleBytes`
+                        // bytes of the content a second, forever
         GifBomb,        // 200, an animated GIF of `gifFrames` one-pixel frames on a large logical
                         // screen (`gifScreen` × `gifScreen`): small on the wire, huge to decode
         Html            // the content with markup in every text field (see standin::WithMarkup)

@@ -373,8 +373,8 @@ void TestNetStandin::hostileRepliesEndWithinBudget_data()
         QTest::addRow("endless headers%s", over)
             << StandinFault{K::EndlessHeaders} << tls << WebAccess::Limits{never, cap, 1000} << qint64(-1);
         // Progress every second, for ever: only the bound on the whole exchange ends it.
-        QTest::addRow("trickle%s", over) << StandinFault{K::Trickle} << tls
-                                         << WebAccess::Limits{1500, 4 * qint64(1) << 30, never} << qint64(64);
+        QTest::addRow("trickle%s", over)
+            << StandinFault{K::Trickle} << tls << WebAccess::Limits{1500, cap, never} << qint64(64);
     }
 }
 

@@ -2,6 +2,7 @@
 // QNetworkAccessManager: the generated content (feeds, records, time-dependent pictures), the
 // faults as a client sees them, the TLS certificate and the handling of bad requests.
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -864,6 +865,74 @@ class TestStandin : public QObject
                 "<b>" + fields[0] + "</b> " + QByteArray(markup).replace(' ', '\t') + fields[1];
             expected += normal.mid(fields[0].size() + 1 + fields[1].size());
             QCOMPARE(hostile.body, expected);
+        }
+    }
+
+    void hostileStreams_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("endless headers") << int(StandinFault::Kind::EndlessHeaders);
+        QTest::newRow("endless chunked body") << int(StandinFault::Kind::EndlessChunked);
+        QTest::newRow("trickle") << int(StandinFault::Kind::Trickle);
+    }
+
+    void hostileStreams()
+    {
+        QFETCH(int, kind);
+        const auto k = static_cast<StandinFault::Kind>(kind);
+        StandinFault fault;
+        fault.kind = k;
+        const QString path = QStringLiteral("/verze/Vetrnik.txt");
+        server->setFault(path, fault);
+
+        // Reads for as long as the server sends (at most 2 MiB) or 1.5 s have passed.
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server->httpUrl().port()));
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write("GET /verze/Vetrnik.txt HTTP/1.1\r\nHost: x\r\n\r\n");
+        QByteArray got;
+        QElapsedTimer clock;
+        clock.start();
+        while (got.size() < 2 * 1024 * 1024 && clock.elapsed() < 1500) {
+            QTest::qWait(10); // the server answers from this thread
+            got += socket.readAll();
+        }
+        QVERIFY(socket.state() == QAbstractSocket::ConnectedState); // never ends by itself
+        QVERIFY(got.startsWith("HTTP/1.1 200 OK\r\n"));
+        const qsizetype headEnd = got.indexOf("\r\n\r\n");
+        if (k == StandinFault::Kind::EndlessHeaders) {
+            QCOMPARE(headEnd, qsizetype(-1));
+            QVERIFY(got.size() >= 2 * 1024 * 1024);
+            const QList<QByteArray> lines = got.split('\n');
+            for (qsizetype i = 2; i + 1 < lines.size(); ++i) // whole lines after the content type
+                QVERIFY2(lines[i].startsWith("X-Standin-") && lines[i].endsWith('\r'),
+                         lines[i].left(40).constData());
+            return;
+        }
+        QVERIFY(headEnd > 0);
+        const QByteArray head = got.left(headEnd);
+        const QByteArray body = got.mid(headEnd + 4);
+        QVERIFY(!head.contains("Content-Length"));
+        if (k == StandinFault::Kind::EndlessChunked) {
+            QVERIFY(head.contains("\r\nTransfer-Encoding: chunked"));
+            QVERIFY(got.size() >= 2 * 1024 * 1024);
+            // Whole chunks of 64 KiB, one after the other, and never the last (empty) one.
+            qsizetype pos = 0;
+            int chunks = 0;
+            while (true) {
+                const qsizetype eol = body.indexOf("\r\n", pos);
+                if (eol < 0 || eol + 2 + 0x10000 + 2 > body.size())
+                    break;
+                QCOMPARE(body.mid(pos, eol - pos), QByteArray("10000"));
+                QCOMPARE(body.mid(eol + 2 + 0x10000, 2), QByteArray("\r\n"));
+                pos = eol + 2 + 0x10000 + 2;
+                ++chunks;
+            }
+            QVERIFY(chunks >= 16);
+        } else {
+            // Four bytes of the content at once, four more a second: 4 to 8 bytes in 1.5 s.
+            QVERIFY2(body.size() >= 4 && body.size() <= 8, body.constData());
+            QVERIFY(QByteArray("3,00\r\nVetrnik - meteostanice\r\n").startsWith(body));
         }
     }
 
