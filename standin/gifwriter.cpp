@@ -197,4 +197,32 @@ QByteArray EncodeGif(const QList<QImage>& input, int delayCs)
     return out;
 }
 
+QByteArray GifFrameBomb(int frames, int width, int height)
+{
+    frames = qMax(1, frames);
+    width = qBound(1, width, 65535);
+    height = qBound(1, height, 65535);
+    QByteArray out("GIF89a");
+    Put16(out, width);
+    Put16(out, height);
+    out.append(char(0x80)); // a global colour table of two entries
+    out.append('\0');       // background colour index
+    out.append('\0');       // pixel aspect ratio
+    out.append(QByteArray("\x00\x00\x00\xff\xff\xff", 6));
+    out.append(QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19)); // loop forever
+    const QByteArray pixel = GifLzwBlock(QByteArray(1, '\1'), 2);
+    for (int i = 0; i < frames; ++i) {
+        out.append(QByteArray("\x21\xf9\x04\x04\x01\x00\x00\x00", 8)); // keep the frame, 10 ms
+        out.append(',');
+        Put16(out, (i * 7) % width);   // left
+        Put16(out, (i * 13) % height); // top
+        Put16(out, 1);
+        Put16(out, 1);
+        out.append('\0'); // no local colour table, not interlaced
+        out.append(pixel);
+    }
+    out.append(';');
+    return out;
+}
+
 } // namespace standin

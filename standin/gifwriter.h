@@ -17,4 +17,9 @@ QByteArray EncodeGif(const QList<QImage>& frames, int delayCs);
 // and the block terminator), as a GIF image descriptor expects it. Exposed for the tests.
 QByteArray GifLzwBlock(const QByteArray& indices, int minCodeSize);
 
+// A GIF that is small on the wire and large to decode: `frames` frames of one pixel each on a
+// logical screen of width × height, looping forever. A decoder that makes a full-screen picture of
+// every frame and keeps them all needs frames × width × height × 4 bytes.
+QByteArray GifFrameBomb(int frames, int width, int height);
+
 } // namespace standin

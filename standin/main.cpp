@@ -44,9 +44,27 @@ bool ParseFault(const QString& faultText, StandinFault* fault)
             fault->oversizedBytes = arg.toLongLong(&ok);
             return ok && fault->oversizedBytes >= 0;
         }
+    } else if (kind == QLatin1String("endless-headers"))
+        fault->kind = StandinFault::Kind::EndlessHeaders;
+    else if (kind == QLatin1String("endless-chunked"))
+        fault->kind = StandinFault::Kind::EndlessChunked;
+    else if (kind == QLatin1String("html"))
+        fault->kind = StandinFault::Kind::Html;
+    else if (kind == QLatin1String("trickle")) {
+        fault->kind = StandinFault::Kind::Trickle;
+        if (!arg.isEmpty()) {
+            fault->trickleBytes = arg.toInt(&ok);
+            return ok && fault->trickleBytes >= 1;
+        }
+    } else if (kind == QLatin1String("gif-bomb")) {
+        fault->kind = StandinFault::Kind::GifBomb;
+        if (!arg.isEmpty()) {
+            fault->gifFrames = arg.toInt(&ok);
+            return ok && fault->gifFrames >= 1 && fault->gifFrames <= 1000000;
+        }
     } else
         return false;
-    return arg.isEmpty() || fault->kind == StandinFault::Kind::Oversized;
+    return arg.isEmpty();
 }
 
 #ifdef Q_OS_UNIX
@@ -95,7 +113,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption fault(
         QStringLiteral("fault"),
         QStringLiteral(
-            "Fault for a path: status:CODE, delay:MS, drop, empty, truncated, garbage, oversized[:BYTES]."),
+            "Fault or hostile mode for a path: status:CODE, delay:MS, drop, empty, truncated, garbage, "
+            "oversized[:BYTES], endless-headers, endless-chunked, trickle[:BYTES_PER_SECOND], "
+            "gif-bomb[:FRAMES], html."),
         QStringLiteral("PATH=KIND[:ARG]"));
     const QCommandLineOption bulletin(
         QStringLiteral("bulletin"), QStringLiteral("Warnings bulletin variant."), QStringLiteral("VARIANT"));

@@ -1,6 +1,8 @@
 #include "standinserver.h"
 
 #include "core/clock.h"
+#include "gifwriter.h"
+#include "hostile.h"
 #include "site.h"
 #include "tlscert.h"
 
@@ -18,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
+
 // A deliberately small HTTP/1.1 server: one request per connection ("Connection: close"), GET and
 // HEAD only, headers bounded in size. It is written on plain sockets rather than a ready HTTP
 // server because the faults need control of the socket (dropping, truncating, streaming, delays).
@@ -27,7 +31,7 @@ namespace {
 
 constexpr qsizetype MaxRequestHead = 16 * 1024;
 constexpr int IdleTimeoutMs = 30000;      // a connection that sends no complete request is closed
-constexpr qint64 StreamChunk = 64 * 1024; // oversized bodies go out in pieces of this size
+constexpr qint64 StreamChunk = 64 * 1024; // streamed bodies go out in pieces of this size
 constexpr qsizetype MaxLogEntries = 100000;
 
 QByteArray ReasonPhrase(int status)
@@ -147,11 +151,15 @@ struct StandinServer::Private
     int globalDelay = 0;
     StandinSite site;
     QStringList log;
+    qint64 streamed = 0;
 
     void accept(QTcpServer* server, bool tls);
     void handle(QTcpSocket* socket, bool tls, const Request& request);
     void respond(QTcpSocket* socket, bool tls, const Request& request, const StandinFault& fault);
-    void streamOversized(QTcpSocket* socket, qint64 total);
+    // Writes the pieces that next() makes, as fast as the peer reads, until `total` bytes have gone
+    // (then closes) or for ever when total < 0.
+    void stream(QTcpSocket* socket, qint64 total, std::function<QByteArray()> next);
+    void trickle(QTcpSocket* socket, const QByteArray& content, int bytesPerSecond);
     QUrl baseUrl(bool tls) const { return tls ? q->httpsUrl() : q->httpUrl(); }
 };
 
@@ -317,6 +325,11 @@ void StandinServer::clearLog()
     d->log.clear();
 }
 
+qint64 StandinServer::streamedBytes() const
+{
+    return d->streamed;
+}
+
 void StandinServer::Private::accept(QTcpServer* server, bool tls)
 {
     while (QTcpSocket* socket = server->nextPendingConnection()) {
@@ -421,6 +434,53 @@ void StandinServer::Private::respond(QTcpSocket* socket, bool tls, const Request
         reply = site.serve(request.path, Clock::now());
     }
 
+    switch (fault.kind) {
+    case Kind::EndlessHeaders: {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType + "\r\n");
+        auto line = std::make_shared<qint64>(0);
+        stream(socket, -1, [line] {
+            QByteArray lines;
+            for (int i = 0; i < 256; ++i)
+                lines += "X-Standin-" + QByteArray::number((*line)++) + ": " + QByteArray(200, 'h') + "\r\n";
+            return lines;
+        });
+        return;
+    }
+    case Kind::EndlessChunked: {
+        socket->write(
+            "HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType +
+            "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\nServer: vetrnik-standin\r\n\r\n");
+        if (head) {
+            socket->disconnectFromHost();
+            return;
+        }
+        static const QByteArray chunk =
+            QByteArray::number(StreamChunk, 16) + "\r\n" + QByteArray(StreamChunk, 'C') + "\r\n";
+        stream(socket, -1, [] { return chunk; });
+        return;
+    }
+    case Kind::Trickle:
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType +
+                      "\r\nConnection: close\r\nServer: vetrnik-standin\r\n\r\n");
+        if (head) {
+            socket->disconnectFromHost();
+            return;
+        }
+        trickle(socket, reply.body.isEmpty() ? QByteArray("trickle ") : reply.body, fault.trickleBytes);
+        return;
+    case Kind::GifBomb:
+        reply.status = 200;
+        reply.contentType = "image/gif";
+        reply.body = standin::GifFrameBomb(fault.gifFrames, fault.gifScreen, fault.gifScreen);
+        break;
+    case Kind::Html:
+        if (reply.status == 200)
+            reply.body = standin::WithMarkup(request.path, reply.body);
+        break;
+    default:
+        break;
+    }
+
     qint64 declaredLength = reply.body.size();
     QByteArray body = reply.body;
     switch (fault.kind) {
@@ -464,7 +524,13 @@ void StandinServer::Private::respond(QTcpSocket* socket, bool tls, const Request
     socket->write(response);
 
     if (fault.kind == Kind::Oversized && !head) {
-        streamOversized(socket, declaredLength);
+        static const QByteArray filler(StreamChunk, 'A');
+        auto left = std::make_shared<qint64>(declaredLength);
+        stream(socket, declaredLength, [left] {
+            const qint64 n = qMin<qint64>(StreamChunk, *left);
+            *left -= n;
+            return filler.left(n);
+        });
         return;
     }
     // Sends what is buffered, then closes; for a truncated body the close comes before the declared
@@ -472,18 +538,20 @@ void StandinServer::Private::respond(QTcpSocket* socket, bool tls, const Request
     socket->disconnectFromHost();
 }
 
-void StandinServer::Private::streamOversized(QTcpSocket* socket, qint64 total)
+void StandinServer::Private::stream(QTcpSocket* socket, qint64 total, std::function<QByteArray()> next)
 {
     auto sent = std::make_shared<qint64>(0);
-    auto pump = [socket, sent, total] {
-        static const QByteArray chunk(StreamChunk, 'A');
-        while (*sent < total && socket->bytesToWrite() < 4 * StreamChunk &&
+    auto pump = [this, socket, sent, total, next = std::move(next)] {
+        while ((total < 0 || *sent < total) && socket->bytesToWrite() < 4 * StreamChunk &&
                socket->state() == QAbstractSocket::ConnectedState) {
-            const qint64 n = qMin<qint64>(StreamChunk, total - *sent);
-            socket->write(chunk.constData(), n);
-            *sent += n;
+            const QByteArray piece = next();
+            if (piece.isEmpty())
+                break;
+            socket->write(piece);
+            *sent += piece.size();
+            streamed += piece.size();
         }
-        if (*sent >= total && socket->state() == QAbstractSocket::ConnectedState)
+        if (total >= 0 && *sent >= total && socket->state() == QAbstractSocket::ConnectedState)
             socket->disconnectFromHost();
     };
     if (auto* ssl = qobject_cast<QSslSocket*>(socket))
@@ -491,4 +559,26 @@ void StandinServer::Private::streamOversized(QTcpSocket* socket, qint64 total)
     else
         connect(socket, &QIODevice::bytesWritten, socket, pump);
     pump();
+}
+
+void StandinServer::Private::trickle(QTcpSocket* socket, const QByteArray& content, int bytesPerSecond)
+{
+    auto offset = std::make_shared<qsizetype>(0);
+    const int n = qBound(1, bytesPerSecond, 1 << 20);
+    auto tick = [this, socket, content, offset, n] {
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        QByteArray piece;
+        while (piece.size() < n) {
+            const QByteArray part = content.mid(*offset, n - piece.size());
+            piece += part;
+            *offset = (*offset + part.size()) % content.size();
+        }
+        socket->write(piece);
+        streamed += piece.size();
+    };
+    auto* timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, tick);
+    timer->start(1000);
+    tick();
 }

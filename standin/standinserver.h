@@ -2,7 +2,7 @@
 // The stand-in for the four outside servers (the maker's data server, the ČHMÚ portal, the
 // temperature-map portal and the forecast service), all paths on one loopback server, over plain
 // HTTP and over TLS with a throwaway certificate made at start. Content is generated from
-// Clock::now(). Every path can be switched into a fault.
+// Clock::now(). Every path can be switched into a fault or a hostile mode.
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -21,12 +21,23 @@ struct StandinFault
         Empty,     // 200 with an empty body
         Truncated, // 200, Content-Length of the whole body, only part of it sent, then close
         Garbage,   // 200 with random bytes instead of the content
-        Oversized  // 200 with a body of `oversizedBytes` (streamed, not held in memory)
+        Oversized, // 200 with a body of `oversizedBytes` (streamed, not held in memory)
+        // Hostile modes: a server that means harm.
+        EndlessHeaders, // a status line, then header lines without end, as fast as the peer reads
+        EndlessChunked, // 200, chunked, 64 KiB chunks without end, as fast as the peer reads
+        Trickle,        // 200 without a length (the close would end the body), then `trickleBytes`
+                        // bytes of the content a second, forever
+        GifBomb,        // 200, an animated GIF of `gifFrames` one-pixel frames on a large logical
+                        // screen (`gifScreen` × `gifScreen`): small on the wire, huge to decode
+        Html            // the content with markup in every text field (see standin::WithMarkup)
     };
     Kind kind = Kind::None;
     int status = 200;
     int delayMs = 0; // wait this long before answering
     qint64 oversizedBytes = 64LL * 1024 * 1024;
+    int trickleBytes = 4;
+    int gifFrames = 3000;
+    int gifScreen = 4000;
 };
 
 class StandinServer : public QObject
@@ -62,6 +73,10 @@ class StandinServer : public QObject
     // arrives, also for a dropped one. Cleared by clearLog(); the oldest entries go beyond 100000.
     QStringList requestLog() const;
     void clearLog();
+
+    // Body and header bytes handed to the sockets by the streaming modes (oversized, endless
+    // headers, endless chunked, trickle) since the start: what a client let in before it hung up.
+    qint64 streamedBytes() const;
 
   signals:
     // After the answer (or the drop) of a request has been handed to the socket; path as logged.

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
+#include <limits>
 
 #if QT_CONFIG(ssl)
 #include <QSslCertificate>
@@ -58,20 +59,24 @@ class Callback
     std::function<void(bool)> m_done;
 };
 
-// One request in flight: owns the reply's connections, the overall time bound and, for a download,
-// the file being written. Child of the WebAccess; deletes itself when the reply has finished.
+// One request in flight: owns the reply's connections, the budget that bounds its cost and, for a
+// download, the file being written. Child of the WebAccess; deletes itself when the reply has
+// finished.
 class Transfer : public QObject
 {
   public:
     enum class Abort { None, TimedOut, TooLarge, WriteFailed, ContextGone, Decided };
 
-    Transfer(QObject* owner, QNetworkReply* reply, int timeoutMs, QObject* context, Callback callback)
+    Transfer(QObject* owner, QNetworkReply* reply, const ReplyLimits& limits, QObject* context,
+             Callback callback)
         : QObject(owner), m_reply(reply), m_callback(std::move(callback))
     {
-        auto* timer = new QTimer(this);
-        timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, this, [this] { abort(Abort::TimedOut); });
-        timer->start(timeoutMs);
+        m_budget = new ReplyBudget(
+            reply, limits,
+            [this](ReplyBudget::Breach why) {
+                abort(why == ReplyBudget::Breach::TooLarge ? Abort::TooLarge : Abort::TimedOut);
+            },
+            this);
         // Nobody is left to hear the result: stop the exchange instead of finishing it.
         if (context)
             connect(context, &QObject::destroyed, this, [this] { abort(Abort::ContextGone); });
@@ -101,6 +106,7 @@ class Transfer : public QObject
     // so the caller's code never runs inside the network stack's own signal emission.
     void finish(QNetworkReply* reply, bool ok)
     {
+        m_budget->stop();
         reply->deleteLater();
         m_reply = nullptr;
         m_callback.callLater(parent(), ok);
@@ -109,16 +115,35 @@ class Transfer : public QObject
 
     QPointer<QNetworkReply> m_reply;
     Callback m_callback;
+    ReplyBudget* m_budget = nullptr; // counts the body bytes taken from the reply
     Abort m_abort = Abort::None;
-    qint64 m_received = 0; // body bytes written so far
 };
 
 // The system's proxy settings, except for this machine itself: a proxy elsewhere would reach its own
 // loopback, not ours (the stand-in servers listen on 127.0.0.1).
+//
+// A direct plain-HTTP request is answered with the "default" proxy rather than "no proxy". Qt 6.4
+// reads a direct plain-HTTP connection through an unbuffered socket, and reads a response head
+// byte by byte for as long as the kernel holds data: a server that sends header lines without end
+// (faster than that loop reads) keeps Qt's network thread in the loop for good, so no abort reaches
+// it and every other reply of the manager waits. With the default proxy Qt opens a buffered socket,
+// which returns to the event loop after every 64 KiB; the socket asks the application's proxy
+// factory (this one again, with a socket query) and connects directly, as before.
 class SystemProxyFactory : public QNetworkProxyFactory
 {
   public:
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
+    {
+        QList<QNetworkProxy> proxies = directOrSystem(query);
+        if (query.queryType() == QNetworkProxyQuery::UrlRequest &&
+            query.url().scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 &&
+            (proxies.isEmpty() || proxies.first().type() == QNetworkProxy::NoProxy))
+            return {QNetworkProxy(QNetworkProxy::DefaultProxy)};
+        return proxies;
+    }
+
+  private:
+    static QList<QNetworkProxy> directOrSystem(const QNetworkProxyQuery& query)
     {
         const QString host = query.peerHostName();
         const QHostAddress address(host);
@@ -155,7 +180,13 @@ struct WebAccess::Private
 
 WebAccess::WebAccess(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
 {
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    // The sockets behind a "default proxy" answer ask the application's factory: it must give the
+    // same answers as the manager's own. Installed once; the application keeps it.
+    static const bool applicationFactorySet = [] {
+        QNetworkProxyFactory::setApplicationProxyFactory(new SystemProxyFactory);
+        return true;
+    }();
+    Q_UNUSED(applicationFactorySet);
     d->manager = new QNetworkAccessManager(this);
     d->manager->setProxyFactory(new SystemProxyFactory); // the manager takes ownership
 }
@@ -216,9 +247,8 @@ void WebAccess::PurgeCacheEntry(QNetworkRequest& request)
 
 QNetworkRequest WebAccess::prepareRequest(const QUrl& url) const
 {
+    // Time and size are bounded by the transfer's ReplyBudget, not here: one place decides.
     QNetworkRequest request(url);
-    // Inactivity bound; the whole exchange is bounded separately by the transfer's timer.
-    request.setTransferTimeout(d->limits.timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
 #if QT_CONFIG(ssl)
@@ -241,9 +271,11 @@ void WebAccess::DownloadToFile(const QUrl& url, const QString& localPath, QObjec
     }
 
     // Written beside the target and renamed over it only after a complete download, so a failed
-    // download never leaves half a file or spoils the previous one.
+    // download never leaves half a file or spoils the previous one. Unbuffered, so that a write the
+    // disk refuses fails at write(): Qt 6.4's QSaveFile::commit() does not report a failure of the
+    // flush of buffered data, and renames the short file into place.
     auto file = std::make_unique<QSaveFile>(localPath);
-    if (!file->open(QIODevice::WriteOnly)) {
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         callback.callLater(this, false);
         return;
     }
@@ -253,50 +285,46 @@ void WebAccess::DownloadToFile(const QUrl& url, const QString& localPath, QObjec
         PurgeCacheEntry(request);
     QNetworkReply* reply = d->manager->get(request);
 
-    auto* transfer = new Transfer(this, reply, d->limits.timeoutMs, context, std::move(callback));
+    auto* transfer = new Transfer(this, reply, d->limits, context, std::move(callback));
     QSaveFile* out = file.release();
     out->setParent(transfer);
-    const qint64 maxBody = d->limits.maxBodyBytes;
 
-    connect(reply, &QNetworkReply::metaDataChanged, transfer, [transfer, reply, maxBody] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxBody)
-            transfer->abort(Transfer::Abort::TooLarge);
-    });
-
-    connect(reply, &QNetworkReply::readyRead, transfer, [transfer, reply, out, maxBody] {
+    // Takes what the reply holds into the file, within the budget. False when the transfer is over.
+    auto drain = [transfer, reply, out] {
         if (transfer->m_abort != Transfer::Abort::None)
-            return;
+            return false;
         const QByteArray chunk = reply->readAll();
-        if (transfer->m_received + chunk.size() > maxBody) {
-            transfer->abort(Transfer::Abort::TooLarge);
-            return;
-        }
+        if (!transfer->m_budget->take(chunk.size()))
+            return false; // the budget has ended the transfer
         if (out->write(chunk) != chunk.size()) {
             transfer->abort(Transfer::Abort::WriteFailed);
-            return;
+            return false;
         }
-        transfer->m_received += chunk.size();
-    });
+        return true;
+    };
+    connect(reply, &QNetworkReply::readyRead, transfer, drain);
 
     // The one reply path: read what is left, judge the outcome, release the reply.
-    connect(reply, &QNetworkReply::finished, transfer, [transfer, reply, out, maxBody] {
+    connect(reply, &QNetworkReply::finished, transfer, [transfer, reply, out, drain, localPath] {
         bool ok = transfer->m_abort == Transfer::Abort::None && reply->error() == QNetworkReply::NoError;
-        if (ok) {
-            const QByteArray rest = reply->readAll();
-            ok = transfer->m_received + rest.size() <= maxBody && out->write(rest) == rest.size();
-            transfer->m_received += rest.size();
-        }
+        ok = ok && drain();
         if (ok)
             ok = isSuccessStatus(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        const qint64 received = transfer->m_budget->taken();
         if (ok) {
             // When the body came as sent (no content coding), its length must match the header.
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
             const bool encoded = reply->hasRawHeader(QByteArrayLiteral("Content-Encoding"));
-            if (length.isValid() && !encoded && length.toLongLong() != transfer->m_received)
+            if (length.isValid() && !encoded && length.toLongLong() != received)
                 ok = false;
         }
-        ok = ok && out->commit(); // without a commit the QSaveFile discards its temporary file
+        // The file must hold every byte received before it replaces the previous one; without a
+        // commit the QSaveFile discards its temporary file.
+        ok = ok && out->flush() && out->size() == received && out->commit();
+        if (ok && QFileInfo(localPath).size() != received) {
+            QFile::remove(localPath); // short after all: never left behind as data
+            ok = false;
+        }
         transfer->finish(reply, ok);
     });
 }
@@ -325,7 +353,10 @@ void WebAccess::ProbeUrl(const QString& url, QObject* context, std::function<voi
     PurgeCacheEntry(request);
     QNetworkReply* reply = d->manager->get(request);
 
-    auto* transfer = new Transfer(this, reply, d->limits.timeoutMs, context, std::move(callback));
+    // The probe reads no body, so no body size concerns it; the time bounds hold as for a download.
+    ReplyLimits limits = d->limits;
+    limits.maxBodyBytes = std::numeric_limits<qint64>::max();
+    auto* transfer = new Transfer(this, reply, limits, context, std::move(callback));
 
     // The status line is all the probe wants: decide on it and drop the body unread.
     auto decide = [transfer, reply] {

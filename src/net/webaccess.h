@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "net/replybudget.h"
+
 class QNetworkAccessManager;
 class QNetworkRequest;
 
@@ -14,11 +16,8 @@ class WebAccess : public QObject
 {
     Q_OBJECT
   public:
-    struct Limits
-    {
-        int timeoutMs = 20000;                  // whole exchange, per request
-        qint64 maxBodyBytes = 32 * 1024 * 1024; // larger bodies are refused
-    };
+    // What one reply may cost; enforced by ReplyBudget (net/replybudget.h) for every request.
+    using Limits = ReplyLimits;
 
     explicit WebAccess(QObject* parent = nullptr);
     ~WebAccess() override;
@@ -32,8 +31,10 @@ class WebAccess : public QObject
     // Makes the request bypass every cache (AlwaysNetwork, "Cache-Control: no-cache").
     static void PurgeCacheEntry(QNetworkRequest& request);
 
-    // Downloads url into localPath. done(true) only when the whole body was written to localPath;
-    // on any failure the previous content of localPath is left untouched. done is called exactly
+    // Downloads url into localPath. done(true) only when the whole body was written to localPath
+    // (checked against the file on disk: a full disk never passes as a short file); on any failure
+    // the previous content of localPath is left untouched, except that a file found short after
+    // the final rename is removed. done is called exactly
     // once, later, from the event loop; never if context is destroyed first (a context that dies
     // mid-download stops the download), nor if this WebAccess is destroyed first.
     void DownloadToFile(const QUrl& url, const QString& localPath, QObject* context,

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QThread>
+#include <array>
 
 #include "core/clock.h"
 #include "core/stations.h"
@@ -46,9 +48,42 @@ QUrl at(const QUrl& base, const QString& path)
     return url;
 }
 
+// A stand-in on a thread of its own, as a server elsewhere: it writes as fast as the client reads,
+// whatever the client's thread is doing.
+class StandinThread
+{
+  public:
+    StandinThread()
+    {
+        thread.start();
+        server->moveToThread(&thread);
+        QMetaObject::invokeMethod(
+            server, [this] { started = server->start(); }, Qt::BlockingQueuedConnection);
+    }
+    ~StandinThread()
+    {
+        QMetaObject::invokeMethod(
+            server, [this] { delete server; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+    template <typename F> auto call(F f)
+    {
+        decltype(f(server)) result{};
+        QMetaObject::invokeMethod(
+            server, [&] { result = f(server); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+
+    QThread thread;
+    StandinServer* server = new StandinServer;
+    bool started = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(StandinFault)
+Q_DECLARE_METATYPE(WebAccess::Limits)
 
 class TestNetStandin : public QObject
 {
@@ -70,6 +105,10 @@ class TestNetStandin : public QObject
     void tlsNeedsTheTrustedCa();
     void unusableCertificateFile_data();
     void unusableCertificateFile();
+    void hostileRepliesEndWithinBudget_data();
+    void hostileRepliesEndWithinBudget();
+    void endlessHeadersStarveNothing_data();
+    void endlessHeadersStarveNothing();
 
   private:
     StandinServer server;
@@ -200,6 +239,11 @@ void TestNetStandin::probe_data()
     QTest::newRow("404") << StandinFault{K::Status, 404} << false;
     QTest::newRow("500") << StandinFault{K::Status, 500} << false;
     QTest::newRow("dropped") << StandinFault{K::Drop} << false;
+    // The head decides: a body without end does not matter, a head without end gives false once the
+    // stall bound has ended it.
+    QTest::newRow("endless chunked body") << StandinFault{K::EndlessChunked} << true;
+    QTest::newRow("trickle") << StandinFault{K::Trickle} << true;
+    QTest::newRow("endless headers") << StandinFault{K::EndlessHeaders} << false;
 }
 
 void TestNetStandin::probe()
@@ -210,6 +254,7 @@ void TestNetStandin::probe()
     server.setFault(path, fault);
 
     WebAccess web;
+    web.setLimits({20000, 32 * 1024 * 1024, 2000});
     Outcome outcome;
     web.ProbeUrl(at(server.httpUrl(), path).toString(), this, outcome.callback());
     QTRY_COMPARE(outcome.calls, 1);
@@ -301,6 +346,117 @@ void TestNetStandin::unusableCertificateFile()
                        scratch.file(QStringLiteral("realtime.txt")), this, outcome.callback());
     QTRY_COMPARE(outcome.calls, 1);
     QVERIFY(!outcome.ok);
+}
+
+void TestNetStandin::hostileRepliesEndWithinBudget_data()
+{
+    QTest::addColumn<StandinFault>("fault");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<WebAccess::Limits>("limits");
+    QTest::addColumn<qint64>("mostStreamed"); // what the server may push before the client hangs up; -1: any
+
+    using K = StandinFault::Kind;
+    const int never = 600000; // a bound that is not the one under test
+    // The default cap. Qt merges its readyRead signals once a fast body is under way, so a cap
+    // checked only when the reader is called is passed by hundreds of MiB unless Qt's own buffer is
+    // bounded; a small cap would trip before the merging starts.
+    const qint64 cap = 32 * 1024 * 1024;
+    // The byte cap alone must end an endless body: the time bounds are out of reach. What the server
+    // gets rid of beyond the cap sits in the loopback socket buffers (a few MiB at most).
+    const qint64 capAndBuffers = cap + 24 * 1024 * 1024;
+    for (const bool tls : {false, true}) {
+        const char* over = tls ? ", TLS" : "";
+        QTest::addRow("endless chunked body%s", over)
+            << StandinFault{K::EndlessChunked} << tls << WebAccess::Limits{never, cap, never}
+            << capAndBuffers;
+        // A head without end makes no progress: the stall bound ends it (and nothing else could).
+        QTest::addRow("endless headers%s", over)
+            << StandinFault{K::EndlessHeaders} << tls << WebAccess::Limits{never, cap, 1000} << qint64(-1);
+        // Progress every second, for ever: only the bound on the whole exchange ends it.
+        QTest::addRow("trickle%s", over)
+            << StandinFault{K::Trickle} << tls << WebAccess::Limits{1500, cap, never} << qint64(64);
+    }
+}
+
+void TestNetStandin::hostileRepliesEndWithinBudget()
+{
+    QFETCH(StandinFault, fault);
+    QFETCH(bool, tls);
+    QFETCH(WebAccess::Limits, limits);
+    QFETCH(qint64, mostStreamed);
+
+    const QString path = QStringLiteral("/files/portal/docs/meteo/om/bulletiny/XOCZ50_OKPR.xml");
+    StandinThread remote;
+    QVERIFY(remote.started);
+    remote.call([&](StandinServer* s) {
+        s->setFault(path, fault);
+        return true;
+    });
+    const QUrl base = remote.call([&](StandinServer* s) { return tls ? s->httpsUrl() : s->httpUrl(); });
+    const QString ca = remote.call([](StandinServer* s) { return s->caCertificateFile(); });
+    ScratchFolder scratch;
+    const QString target = scratch.file(QStringLiteral("vystraha.xml"));
+    writeFile(target, "the previous bulletin");
+
+    WebAccess web;
+    QVERIFY(web.addTrustedCertificates(ca));
+    web.setLimits(limits);
+    Outcome outcome;
+    web.DownloadToFile(at(base, path), target, this, outcome.callback());
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.calls, 1, 30000);
+    QVERIFY(!outcome.ok);
+    QCOMPARE(readFile(target), QByteArray("the previous bulletin"));
+    QCOMPARE(QDir(scratch.dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("vystraha.xml")});
+    if (mostStreamed >= 0) {
+        const qint64 streamed = remote.call([](StandinServer* s) { return s->streamedBytes(); });
+        QVERIFY2(streamed <= mostStreamed, qPrintable(QStringLiteral("%1 bytes streamed").arg(streamed)));
+    }
+}
+
+void TestNetStandin::endlessHeadersStarveNothing_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::newRow("plain HTTP") << false;
+    QTest::newRow("TLS") << true;
+}
+
+void TestNetStandin::endlessHeadersStarveNothing()
+{
+    QFETCH(bool, tls);
+    const QUrl base = tls ? server.httpsUrl() : server.httpUrl();
+    const QString path = QStringLiteral("/files/portal/docs/meteo/om/bulletiny/XOCZ50_OKPR.xml");
+    server.setFault(path, StandinFault{StandinFault::Kind::EndlessHeaders});
+    ScratchFolder scratch;
+
+    // One manager for all, as in the widget; the stall bound is long enough to see the others
+    // through while the endless head is still arriving.
+    WebAccess web;
+    QVERIFY(web.addTrustedCertificates(server.caCertificateFile()));
+    web.setLimits({60000, 32 * 1024 * 1024, 4000});
+    const qint64 streamedBefore = server.streamedBytes();
+    Outcome endless;
+    web.DownloadToFile(at(base, path), scratch.file(QStringLiteral("vystraha.xml")), this,
+                       endless.callback());
+    QTRY_VERIFY(server.streamedBytes() - streamedBefore > 1024 * 1024); // the flood is on
+
+    std::array<Outcome, 4> feeds;
+    for (int i = 0; i < 4; ++i)
+        web.DownloadToFile(at(base, QLatin1Char('/') + Station(i).feedFile),
+                           scratch.file(QStringLiteral("feed%1.txt").arg(i)), this, feeds[i].callback());
+    for (const Outcome& feed : feeds)
+        QTRY_COMPARE_WITH_TIMEOUT(feed.calls, 1, 10000);
+    for (const Outcome& feed : feeds)
+        QVERIFY(feed.ok);
+
+    // The bound gets through to the endless one, and the manager serves on.
+    QTRY_COMPARE_WITH_TIMEOUT(endless.calls, 1, 20000);
+    QVERIFY(!endless.ok);
+    Outcome after;
+    web.DownloadToFile(at(base, QLatin1Char('/') + Station(0).feedFile),
+                       scratch.file(QStringLiteral("after.txt")), this, after.callback());
+    QTRY_COMPARE_WITH_TIMEOUT(after.calls, 1, 10000);
+    QVERIFY(after.ok);
 }
 
 QTEST_GUILESS_MAIN(TestNetStandin)

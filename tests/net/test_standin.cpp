@@ -2,6 +2,7 @@
 // QNetworkAccessManager: the generated content (feeds, records, time-dependent pictures), the
 // faults as a client sees them, the TLS certificate and the handling of bad requests.
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -16,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimeZone>
+#include <QXmlStreamReader>
 
 #include <cmath>
 #include <memory>
@@ -443,7 +445,7 @@ class TestStandin : public QObject
     {
         QFETCH(QString, path);
         Clock::setFixed(Local(2025, 8, 14, 16, 47));
-        const Fetched f = get(path);
+        Fetched f = get(path);
         QCOMPARE(f.status, 200);
         QCOMPARE(f.contentType, QByteArray("image/gif"));
         QVERIFY(f.body.startsWith("GIF89a"));
@@ -791,6 +793,171 @@ class TestStandin : public QObject
             QVERIFY(f.body.isEmpty());
     }
 
+    // ---- hostile modes ----
+
+    void markupInEveryTextField_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("feed") << QLatin1Char('/') + Station(1).feedFile;
+        QTest::newRow("version file") << QStringLiteral("/verze/Vetrnik.txt");
+        QTest::newRow("records") << QStringLiteral("/meteo/ZH/rekordy.txt");
+        QTest::newRow("bulletin") << QStringLiteral("/files/portal/docs/meteo/om/bulletiny/XOCZ50_OKPR.xml");
+    }
+
+    void markupInEveryTextField()
+    {
+        QFETCH(QString, path);
+        Clock::setFixed(Local(2025, 7, 3, 14, 20));
+        server->setBulletinVariant(QStringLiteral("two-areas"));
+        const QByteArray normal = get(path).body;
+        StandinFault fault;
+        fault.kind = StandinFault::Kind::Html;
+        server->setFault(path, fault);
+        const Fetched hostile = get(path);
+        server->setBulletinVariant(QString());
+        QCOMPARE(hostile.status, 200);
+        const QByteArray markup = "<img src=/dev/zero><b>x</b>";
+
+        if (path.endsWith(QLatin1String(".xml"))) {
+            // Every shown text carries the markup as text (escaped in the XML); the rest is as normal.
+            auto texts = [](const QByteArray& xml) {
+                QStringList out;
+                const QStringList shown{"senderName",  "event",       "headline",
+                                        "description", "instruction", "areaDesc"};
+                QXmlStreamReader reader(xml);
+                while (!reader.atEnd()) {
+                    reader.readNext();
+                    if (reader.isStartElement() && shown.contains(reader.name().toString()))
+                        out.append(reader.readElementText());
+                }
+                return std::make_pair(out, !reader.hasError());
+            };
+            const auto [plain, plainOk] = texts(normal);
+            const auto [marked, markedOk] = texts(hostile.body);
+            QVERIFY(plainOk && markedOk);
+            QVERIFY(plain.size() >= 6);
+            QCOMPARE(marked.size(), plain.size());
+            for (qsizetype i = 0; i < plain.size(); ++i)
+                QCOMPARE(marked[i], QString::fromLatin1(markup) + plain[i]);
+        } else if (path.endsWith(QLatin1String("rekordy.txt"))) {
+            const QList<QByteArray> plainRows = normal.split('\n');
+            const QList<QByteArray> markedRows = hostile.body.split('\n');
+            QCOMPARE(markedRows.size(), plainRows.size());
+            int notes = 0;
+            for (qsizetype i = 0; i < plainRows.size(); ++i) {
+                QList<QByteArray> fields = plainRows[i].split('\t');
+                if (fields.size() >= 5) {
+                    fields[2].prepend(markup);
+                    fields[4].prepend(markup);
+                    notes += 2;
+                }
+                QCOMPARE(markedRows[i], fields.join('\t'));
+            }
+            QVERIFY(notes >= 2 * 366);
+        } else if (path.startsWith(QLatin1String("/verze/"))) {
+            QCOMPARE(hostile.body, markup + normal);
+        } else {
+            // "dd/mm/yy hh:mm:ss rest": the date in bold, the picture before the time (its space a tab,
+            // the feed's fields being separated by spaces), the rest unchanged.
+            const QList<QByteArray> fields = normal.split(' ');
+            QVERIFY(fields.size() > 10);
+            QByteArray expected =
+                "<b>" + fields[0] + "</b> " + QByteArray(markup).replace(' ', '\t') + fields[1];
+            expected += normal.mid(fields[0].size() + 1 + fields[1].size());
+            QCOMPARE(hostile.body, expected);
+        }
+    }
+
+    void hostileStreams_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("endless headers") << int(StandinFault::Kind::EndlessHeaders);
+        QTest::newRow("endless chunked body") << int(StandinFault::Kind::EndlessChunked);
+        QTest::newRow("trickle") << int(StandinFault::Kind::Trickle);
+    }
+
+    void hostileStreams()
+    {
+        QFETCH(int, kind);
+        const auto k = static_cast<StandinFault::Kind>(kind);
+        StandinFault fault;
+        fault.kind = k;
+        const QString path = QStringLiteral("/verze/Vetrnik.txt");
+        server->setFault(path, fault);
+
+        // Reads for as long as the server sends (at most 2 MiB) or 1.5 s have passed.
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server->httpUrl().port()));
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write("GET /verze/Vetrnik.txt HTTP/1.1\r\nHost: x\r\n\r\n");
+        QByteArray got;
+        QElapsedTimer clock;
+        clock.start();
+        while (got.size() < 2 * 1024 * 1024 && clock.elapsed() < 1500) {
+            QTest::qWait(10); // the server answers from this thread
+            got += socket.readAll();
+        }
+        QVERIFY(socket.state() == QAbstractSocket::ConnectedState); // never ends by itself
+        QVERIFY(got.startsWith("HTTP/1.1 200 OK\r\n"));
+        const qsizetype headEnd = got.indexOf("\r\n\r\n");
+        if (k == StandinFault::Kind::EndlessHeaders) {
+            QCOMPARE(headEnd, qsizetype(-1));
+            QVERIFY(got.size() >= 2 * 1024 * 1024);
+            const QList<QByteArray> lines = got.split('\n');
+            for (qsizetype i = 2; i + 1 < lines.size(); ++i) // whole lines after the content type
+                QVERIFY2(lines[i].startsWith("X-Standin-") && lines[i].endsWith('\r'),
+                         lines[i].left(40).constData());
+            return;
+        }
+        QVERIFY(headEnd > 0);
+        const QByteArray head = got.left(headEnd);
+        const QByteArray body = got.mid(headEnd + 4);
+        QVERIFY(!head.contains("Content-Length"));
+        if (k == StandinFault::Kind::EndlessChunked) {
+            QVERIFY(head.contains("\r\nTransfer-Encoding: chunked"));
+            QVERIFY(got.size() >= 2 * 1024 * 1024);
+            // Whole chunks of 64 KiB, one after the other, and never the last (empty) one.
+            qsizetype pos = 0;
+            int chunks = 0;
+            while (true) {
+                const qsizetype eol = body.indexOf("\r\n", pos);
+                if (eol < 0 || eol + 2 + 0x10000 + 2 > body.size())
+                    break;
+                QCOMPARE(body.mid(pos, eol - pos), QByteArray("10000"));
+                QCOMPARE(body.mid(eol + 2 + 0x10000, 2), QByteArray("\r\n"));
+                pos = eol + 2 + 0x10000 + 2;
+                ++chunks;
+            }
+            QVERIFY(chunks >= 16);
+        } else {
+            // Four bytes of the content at once, four more a second: 4 to 8 bytes in 1.5 s.
+            QVERIFY2(body.size() >= 4 && body.size() <= 8, body.constData());
+            QVERIFY(QByteArray("3,00\r\nVetrnik - meteostanice\r\n").startsWith(body));
+        }
+    }
+
+    void gifFrameBomb()
+    {
+        StandinFault fault;
+        fault.kind = StandinFault::Kind::GifBomb;
+        fault.gifFrames = 40;
+        fault.gifScreen = 3000;
+        const QString path = QStringLiteral("/files/portal/docs/meteo/rad/mobile/ra6_30min.gif");
+        server->setFault(path, fault);
+        Fetched f = get(path);
+        QCOMPARE(f.status, 200);
+        QCOMPARE(f.contentType, QByteArray("image/gif"));
+        QVERIFY2(f.body.size() < 40 * 40 + 100,
+                 qPrintable(QString::number(f.body.size()))); // small on the wire
+        QBuffer buffer(&f.body);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QImageReader reader(&buffer, "gif");
+        QCOMPARE(reader.imageCount(), 40);
+        // Every decoded frame is a picture of the whole logical screen: large to decode.
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(reader.read().size(), QSize(3000, 3000));
+    }
+
     // ---- requests the server refuses ----
 
     void badRequests_data()
@@ -798,8 +965,10 @@ class TestStandin : public QObject
         QTest::addColumn<QByteArray>("request");
         QTest::addColumn<QByteArray>("answerStart"); // empty: closed without a word
         QTest::newRow("not HTTP") << QByteArray("HELLO THERE\r\n\r\n") << QByteArray();
-        QTest::newRow("binary") << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 17)
-                                << QByteArray();
+        // A TLS client hello where a request line should be; the length comes from the literal, which
+        // holds NUL bytes.
+        static constexpr char tlsHello[] = "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n";
+        QTest::newRow("binary") << QByteArray(tlsHello, sizeof tlsHello - 1) << QByteArray();
         QTest::newRow("relative target") << QByteArray("GET realtime.txt HTTP/1.1\r\n\r\n") << QByteArray();
         QTest::newRow("HTTP/2 line") << QByteArray("GET / HTTP/2\r\n\r\n") << QByteArray();
         QTest::newRow("header too large")

@@ -12,6 +12,11 @@
 #include <memory>
 #include <stdexcept>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 #include "core/paths.h"
 #include "net/webaccess.h"
 #include "testsupport.h"
@@ -211,6 +216,33 @@ QByteArray binaryBody()
     return body + "\r\n\r\n\0end";
 }
 
+#ifdef Q_OS_UNIX
+// While alive, no file of this process may grow past `bytes`: a write beyond fails (EFBIG) as it
+// would on a full disk, and the signal that would end the process is ignored.
+class FileSizeLimit
+{
+  public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool isSet() const { return m_set; }
+
+  private:
+    rlimit m_previous{};
+    void (*m_handler)(int) = nullptr;
+    bool m_set = false;
+};
+#endif
+
 } // namespace
 
 Q_DECLARE_METATYPE(Behaviour)
@@ -241,6 +273,8 @@ class TestWebAccess : public QObject
     void deadContextHearsNothing();
     void fetchFresh_data();
     void fetchFresh();
+    void fullDiskNeverSucceeds_data();
+    void fullDiskNeverSucceeds();
 };
 
 void TestWebAccess::downloadWritesWholeBody_data()
@@ -712,6 +746,49 @@ void TestWebAccess::fetchFresh()
     }
     QCOMPARE(QFile::exists(expectedPath), expectFileKept);
     QCOMPARE(server.requests.first().headers.value("cache-control"), QByteArray("no-cache"));
+}
+
+void TestWebAccess::fullDiskNeverSucceeds_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("room"); // bytes a file may hold before the "disk" is full
+
+    // Small enough to stay in a write buffer until the file is closed: only the last flush fails.
+    QTest::newRow("fails in the last flush") << response(200, QByteArray(15000, 'f')) << 10000;
+    QTest::newRow("fails in a large write") << response(200, QByteArray(300000, 'f')) << 100000;
+    QTest::newRow("chunked body") << chunked({QByteArray(60000, 'c'), QByteArray(60000, 'c')}) << 100000;
+    QTest::newRow("close-delimited body")
+        << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(15000, 'd')) << 10000;
+    QTest::newRow("no room at all") << response(200, QByteArray(500, 'f')) << 0;
+}
+
+void TestWebAccess::fullDiskNeverSucceeds()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the full disk is simulated with a file size limit (RLIMIT_FSIZE)");
+#else
+    QFETCH(QByteArray, reply);
+    QFETCH(int, room);
+
+    ScratchFolder scratch;
+    RawServer server;
+    server.on("/rad.gif", reply);
+    const QString target = scratch.file(QStringLiteral("rad.gif"));
+    const QByteArray previous = "GIF89a, the previous one";
+    writeFile(target, previous);
+
+    WebAccess web;
+    Outcome outcome;
+    {
+        FileSizeLimit full{static_cast<rlim_t>(room)};
+        QVERIFY(full.isSet());
+        web.DownloadToFile(QUrl(server.url(QStringLiteral("/rad.gif"))), target, this, outcome.callback());
+        QTRY_COMPARE(outcome.calls, 1);
+    }
+    QVERIFY(!outcome.ok);
+    QCOMPARE(readFile(target), previous);
+    QCOMPARE(folderEntries(scratch.dir.path()), QStringList{QStringLiteral("rad.gif")});
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestWebAccess)

@@ -1,0 +1,166 @@
+// Soak: one WebAccess against a stand-in whose paths are hostile, for a while. The stand-in runs as
+// its own process (build/bin/vetrnik-standin, or $VETRNIK_STANDIN), so the figures are the client's
+// alone. Every half second the client asks again for whatever is not still running: the station
+// feeds (normal) and, in phases of ten seconds that take turns, the bulletin with a head without
+// end, the satellite picture as an endless chunked body, the records trickling, the radar as a GIF
+// frame bomb, the version file with markup, and the map as an oversized body.
+//
+// Reported: peak resident memory of this process (VmHWM), the longest stretch in which the event
+// loop did not turn, and how many feeds arrived and failed. Goals: under 80 MB, under 50 ms, no
+// feed lost. Time: $VETRNIK_SOAK_SECONDS (default 60; 600 for the long run).
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include "core/stations.h"
+#include "net/webaccess.h"
+
+namespace {
+
+struct Hostile
+{
+    const char* path;
+    const char* kind;
+};
+
+const Hostile Phases[] = {
+    {"/files/portal/docs/meteo/om/bulletiny/XOCZ50_OKPR.xml", "endless-headers"},
+    {"/files/portal/docs/meteo/sat/mobile/msg2a6.gif", "endless-chunked"},
+    {"/meteo/ZH/rekordy.txt", "trickle"},
+    {"/files/portal/docs/meteo/rad/mobile/ra6_30min.gif", "gif-bomb"},
+    {"/verze/Vetrnik.txt", "html"},
+    {"/data/teplotni_mapy_cz_actual/t0000.png", "oversized:1073741824"},
+};
+constexpr int PhaseSeconds = 10;
+
+// Peak resident memory of this process in kB (Linux), 0 where unknown.
+qint64 PeakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression hwm(QStringLiteral("VmHWM:\\s*(\\d+)"));
+    const auto match = hwm.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+}
+
+QString StandinProgram()
+{
+    const QString fromEnvironment = qEnvironmentVariable("VETRNIK_STANDIN");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/vetrnik-standin"));
+}
+
+void BM_HostileSoak(benchmark::State& state)
+{
+    const int seconds = qMax(1, qEnvironmentVariableIntValue("VETRNIK_SOAK_SECONDS") > 0
+                                    ? qEnvironmentVariableIntValue("VETRNIK_SOAK_SECONDS")
+                                    : 60);
+    QProcess standin;
+    QStringList arguments{QStringLiteral("--http-port"), QStringLiteral("0"), QStringLiteral("--https-port"),
+                          QStringLiteral("-1")};
+    for (const Hostile& h : Phases)
+        arguments << QStringLiteral("--fault") << QStringLiteral("%1=%2").arg(h.path, h.kind);
+    standin.start(StandinProgram(), arguments);
+    // Start-up only (not measured): the benchmark may block until the stand-in says where it is.
+    if (!standin.waitForStarted(10000) || !standin.waitForReadyRead(20000)) {
+        state.SkipWithError("the stand-in did not start");
+        return;
+    }
+    const QString firstLine = QString::fromLocal8Bit(standin.readLine()).trimmed();
+    const QUrl base(firstLine.section(u' ', 1));
+    if (!base.isValid() || base.port() <= 0) {
+        state.SkipWithError("no address from the stand-in");
+        return;
+    }
+
+    QTemporaryDir folder;
+    WebAccess web;
+    int feedsOk = 0;
+    int feedsFailed = 0;
+    int hostileDone = 0;
+    int hostileOk = 0;
+    double longestGapMs = 0;
+    QHash<QString, bool> running;
+
+    for (auto _ : state) {
+        QEventLoop loop; // the benchmark drives the loop; the code under test never nests one
+        QObject context;
+        QElapsedTimer clock;
+        clock.start();
+
+        auto fetch = [&](const QString& path, bool feed) {
+            if (running.value(path))
+                return; // as the widget does: not again while still running
+            running.insert(path, true);
+            QUrl url = base;
+            url.setPath(path);
+            const QString target = folder.filePath(QString::number(qHash(path)));
+            web.DownloadToFile(url, target, &context, [&, path, feed](bool ok) {
+                running.insert(path, false);
+                if (feed)
+                    (ok ? feedsOk : feedsFailed)++;
+                else {
+                    ++hostileDone;
+                    hostileOk += ok ? 1 : 0;
+                }
+            });
+        };
+
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &context, [&] {
+            for (int i = 0; i < StationCount; ++i)
+                fetch(QLatin1Char('/') + Station(i).feedFile, true);
+            const qint64 phase = clock.elapsed() / 1000 / PhaseSeconds;
+            fetch(QString::fromLatin1(Phases[phase % std::size(Phases)].path), false);
+        });
+        tick.start(500);
+
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        QElapsedTimer sinceLastTurn;
+        sinceLastTurn.start();
+        QObject::connect(&probe, &QTimer::timeout, &context, [&] {
+            longestGapMs = qMax(longestGapMs, sinceLastTurn.nsecsElapsed() / 1e6);
+            sinceLastTurn.restart();
+        });
+        probe.start(1);
+
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    standin.terminate();
+    standin.waitForFinished(5000);
+    state.counters["peak_rss_mb"] = PeakResidentKb() / 1024.0;
+    state.counters["longest_loop_gap_ms"] = longestGapMs;
+    state.counters["feeds_ok"] = feedsOk;
+    state.counters["feeds_failed"] = feedsFailed;
+    state.counters["hostile_done"] = hostileDone;
+    state.counters["hostile_ok"] = hostileOk;
+    state.counters["seconds"] = seconds;
+}
+
+BENCHMARK(BM_HostileSoak)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
