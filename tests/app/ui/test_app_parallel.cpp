@@ -171,6 +171,7 @@ void TestAppParallel::oneFeedFails()
     QFETCH(int, failing);
     QFETCH(int, kind);
     QFETCH(bool, errorShown);
+    const int garbage = int(StandinFault::Kind::Garbage);
     ShellRig rig;
     if (minute)
         QVERIFY(rig.start());
@@ -196,6 +197,12 @@ void TestAppParallel::oneFeedFails()
         QCOMPARE(rig.c().rows[station]->text(), expected);
     }
     QCOMPARE(!rig.c().Image1->isHidden(), errorShown);
+    // Only a feed that arrived but could not be read stays on disk, under its station's own name.
+    QStringList left;
+    for (int station = 0; station < StationCount; ++station)
+        if (QFile::exists(rig.scratch.file(FeedQueue::localFileName(station))))
+            left.append(FeedQueue::localFileName(station));
+    QCOMPARE(left, kind == garbage ? QStringList{Station(failing).feedFile} : QStringList());
 }
 
 void TestAppParallel::slowVersionFileDelaysNothing()
