@@ -145,9 +145,10 @@ void AppShell::start()
     // All downloads start now; only their results wait for what they depend on. The feeds are
     // applied once the day's records (station 0's record test) and the summer-time offset (the
     // sun times) are known. Nothing depends on the version check: its picture comes when it does.
+    // The version file is asked for last: over HTTP/1.1 Qt opens at most six connections to a
+    // server, and the seventh request waits for a free one.
     m_refresher->hold();
     m_startupFilesPending = 2;
-    CheckForNewVersion();
     LoadDailyRecords([this] { startupFileDone(); });
     LoadSummerTimeOffset([this] { startupFileDone(); });
     m_refresher->RefreshStations(
@@ -156,6 +157,7 @@ void AppShell::start()
             if (position == OfferedStationCount - 1)
                 TraceMilestone("stations-shown");
         });
+    CheckForNewVersion();
 
     // A slow or silent server must not keep the widget off the screen: the main window is shown
     // after this long at the latest, and the readings fill in as they arrive.
