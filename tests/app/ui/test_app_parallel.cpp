@@ -2,7 +2,6 @@
 // order, one feed fails, a station switch overtakes a refresh, the summer-time table or the
 // records come last, the server never answers. What is checked is the order in which the results
 // reach the window, not the order of the requests.
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSystemTrayIcon>
 #include <QTcpServer>
@@ -104,12 +103,20 @@ void TestAppParallel::startupAppliesInOrder()
     QSignalSpy shown(&rig.shell->refresher(), &StationRefresher::stationShown);
     // When the first feed is shown, the four feeds have all been asked for.
     QStringList feedsAtFirstShown;
+    // While the feeds are shown the loading window is up and the main window is not yet.
+    QList<bool> loadingUp, mainUp;
     connect(&rig.shell->refresher(), &StationRefresher::stationShown, this, [&] {
         if (feedsAtFirstShown.isEmpty())
             feedsAtFirstShown = FeedRequests(rig.server.requestLog());
+        loadingUp.append(!rig.loading.isNull() && rig.loading->isVisible());
+        mainUp.append(rig.main->isVisible());
     });
     QVERIFY(rig.start());
     QCOMPARE(ShownStations(shown), (QList<int>{0, 2, 1, 3, selected}));
+    QCOMPARE(loadingUp, QList<bool>(5, true));
+    QCOMPARE(mainUp, QList<bool>(5, false));
+    QVERIFY(rig.main->isVisible());
+    QVERIFY(rig.loading.isNull() || !rig.loading->isVisible());
     for (const QList<QVariant>& args : shown)
         QVERIFY(args.at(1).toBool());
     for (int station : {0, 1, 2, 3})
@@ -311,13 +318,11 @@ void TestAppParallel::silentServer()
     rig.web->setLimits(limits);
     rig.server.setGlobalDelay(4000);
     QSignalSpy started(rig.shell.get(), &AppShell::started);
-    QElapsedTimer clock;
-    clock.start();
     rig.shell->start();
-    // The main window comes while nothing has been answered: no readings yet, no minute timer yet.
-    QTRY_VERIFY_WITH_TIMEOUT(rig.main->isVisible(), 3000);
+    // The main window comes while nothing has been answered (the first answer or time-out is 4 s
+    // away): no readings yet, no minute timer yet.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.main->isVisible(), 3500);
     QVERIFY(rig.shell->isMainWindowShown());
-    QVERIFY(clock.elapsed() < 3500);
     QCOMPARE(rig.c().Label1->text(), QStringLiteral("--,-"));
     QVERIFY(rig.loading.isNull() || !rig.loading->isVisible());
     QVERIFY(rig.shell->trayIcon()->isVisible() || !QSystemTrayIcon::isSystemTrayAvailable());
