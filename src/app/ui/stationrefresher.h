@@ -17,7 +17,6 @@
 #include <optional>
 
 #include "core/stations.h"
-
 #include "observations/feed.h"
 #include "observations/records.h"
 #include "observations/trend.h"
