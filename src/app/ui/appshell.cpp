@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/rules.h"
 #include "app/ui/feedqueue.h"
@@ -40,6 +41,17 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 maxBytes)
     if (f.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
+}
+
+// Milestones of the start-up and the minute refresh on stderr, only when VETRNIK_TRACE is set in
+// the environment: the start-up benchmark times the real process by them.
+void TraceMilestone(const char* what)
+{
+    static const bool on = qEnvironmentVariableIsSet("VETRNIK_TRACE");
+    if (on) {
+        std::fprintf(stderr, "vetrnik-trace %s\n", what);
+        std::fflush(stderr);
+    }
 }
 
 QString firstLine(const QByteArray& bytes)
@@ -113,30 +125,68 @@ void AppShell::start()
         return;
     m_starting = true;
     m_ownVersion = OwnVersionText();
-    CheckForNewVersion(
-        [this] { LoadDailyRecords([this] { LoadSummerTimeOffset([this] { startupShowLoading(); }); }); });
+
+    // The settings and the clock are at hand at once: everything the feeds are applied with is set
+    // before any download can arrive.
+    ApplyHintSettings();
+    m_refresher->setToday(Clock::now().date());
+    m_refresher->clearStaleness();
+    int selected = m_settings.selectedStation();
+    // Only the four offered stations can be chosen; any other stored value (station 4, a number
+    // out of range) starts with the default station, as a fresh installation would.
+    if (!IsOfferedStation(selected))
+        selected = 0;
+    m_refresher->setSelectedStation(selected);
+    setAlwaysOnTop(m_settings.alwaysOnTop());
+    m_refresher->resetTrend(Clock::now().time().toString(QStringLiteral("H:mm:ss")));
+    m_main.setWindowTitle(Station(selected).title);
+    m_main.SetRainGroupVisible(selected == 0);
+    m_main.SetWindGroupVisible(selected == 0);
+
+    // All downloads start now; only their results wait for what they depend on. The feeds are
+    // applied once the day's records (station 0's record test) and the summer-time offset (the
+    // sun times) are known. Nothing depends on the version check: its picture comes when it does.
+    // The version file is asked for last: over HTTP/1.1 Qt opens at most six connections to a
+    // server, and the seventh request waits for a free one.
+    m_refresher->hold();
+    m_startupFilesPending = 2;
+    LoadDailyRecords([this] { startupFileDone(); });
+    LoadSummerTimeOffset([this] { startupFileDone(); });
+    m_refresher->RefreshStations(
+        {0, 2, 1, 3, selected}, [this](bool) { startupFinish(); },
+        [](int position, bool) {
+            if (position == OfferedStationCount - 1)
+                TraceMilestone("stations-shown");
+        });
+    CheckForNewVersion();
+
+    // A slow or silent server must not keep the widget off the screen: the main window is shown
+    // after this long at the latest, and the readings fill in as they arrive.
+    QTimer::singleShot(MainWindowDeadlineMs, this, [this] {
+        if (m_starting && !m_mainShown)
+            showMainWindowAtStartup();
+    });
 }
 
-void AppShell::CheckForNewVersion(std::function<void()> next)
+void AppShell::CheckForNewVersion()
 {
     const QUrl url = m_settings.serverUrl(Server::Data, Scheme::Http, VersionFilePath);
     const QString local = AppPaths::localFile(versionFileName());
     m_web.DownloadToFile(
         url, local, this,
-        [this, local, next = std::move(next)](bool ok) {
-            if (ok) {
-                const std::optional<QByteArray> bytes = readBounded(local, kMaxVersionFileBytes);
-                if (bytes) {
-                    QFile::remove(local);
-                    const QString announced = firstLine(*bytes);
-                    if (IsNewerVersion(m_ownVersion, announced)) {
-                        Picture* image5 = m_main.controls().Image5;
-                        SetHint(image5, NewVersionHint(announced));
-                        image5->show();
-                    }
-                }
+        [this, local](bool ok) {
+            if (!ok)
+                return;
+            const std::optional<QByteArray> bytes = readBounded(local, kMaxVersionFileBytes);
+            if (!bytes)
+                return;
+            QFile::remove(local);
+            const QString announced = firstLine(*bytes);
+            if (IsNewerVersion(m_ownVersion, announced)) {
+                Picture* image5 = m_main.controls().Image5;
+                SetHint(image5, NewVersionHint(announced));
+                image5->show();
             }
-            next();
         },
         /*purgeCache=*/false);
 }
@@ -172,41 +222,36 @@ void AppShell::LoadSummerTimeOffset(std::function<void()> next)
         [next = std::move(next)](bool) { next(); });
 }
 
-void AppShell::startupShowLoading()
+void AppShell::startupFileDone()
 {
+    if (--m_startupFilesPending > 0)
+        return;
+    if (m_mainShown) {
+        // The main window is already there: the readings go straight into it.
+        m_refresher->release();
+        return;
+    }
     if (m_loading)
         m_loading->showCentred();
-    // Let the loading window be drawn before the station downloads start.
-    QTimer::singleShot(0, this, &AppShell::startupRefreshStations);
-}
-
-void AppShell::startupRefreshStations()
-{
-    ApplyHintSettings();
-    m_refresher->setToday(Clock::now().date());
-    m_refresher->clearStaleness();
-
-    int selected = m_settings.selectedStation();
-    // Only the four offered stations can be chosen; any other stored value (station 4, a number
-    // out of range) starts with the default station, as a fresh installation would.
-    if (!IsOfferedStation(selected))
-        selected = 0;
-    m_refresher->setSelectedStation(selected);
-    setAlwaysOnTop(m_settings.alwaysOnTop());
-    m_refresher->resetTrend(Clock::now().time().toString(QStringLiteral("H:mm:ss")));
-
-    refreshStations({0, 2, 1, 3}, [this, selected] {
-        m_main.setWindowTitle(Station(selected).title);
-        m_refresher->RefreshStation(selected, [this, selected](bool) {
-            m_main.SetRainGroupVisible(selected == 0);
-            m_main.SetWindGroupVisible(selected == 0);
-            m_refresher->joinStaleness();
-            startupFinish();
-        });
-    });
+    // Let the loading window be drawn before the station readings are applied.
+    QTimer::singleShot(0, this, [this] { m_refresher->release(); });
 }
 
 void AppShell::startupFinish()
+{
+    m_refresher->joinStaleness();
+    if (!m_mainShown)
+        showMainWindowAtStartup();
+    else
+        updateTrayTip(); // the tip shown early carried the placeholders
+    m_main.controls().Timer1->start();
+    m_starting = false;
+    m_started = true;
+    TraceMilestone("startup-done");
+    emit started(m_acknowledgedIssued);
+}
+
+void AppShell::showMainWindowAtStartup()
 {
     if (m_loading) {
         m_loading->hide();
@@ -217,27 +262,13 @@ void AppShell::startupFinish()
     // then: Qt adds a visible icon as soon as the area exists.
     m_tray->show();
     updateTrayTip();
-    const QString acknowledged = m_settings.acknowledgedIssued();
+    m_acknowledgedIssued = m_settings.acknowledgedIssued();
     const StoredGeometry pos = m_settings.geometry(GeometrySections::Main);
     m_main.move(pos.left, pos.top);
-    // The start-up has just refreshed the selected station: this first show asks for nothing more.
+    // The start-up refreshes the selected station itself: this first show asks for nothing more.
+    m_mainShown = true;
     m_main.show();
-    m_main.controls().Timer1->start();
-    m_starting = false;
-    m_started = true;
-    emit started(acknowledged);
-}
-
-void AppShell::refreshStations(const QList<int>& stations, std::function<void()> allDone)
-{
-    auto remaining = std::make_shared<int>(int(stations.size()));
-    auto finish = std::make_shared<std::function<void()>>(std::move(allDone));
-    for (int station : stations) {
-        m_refresher->RefreshStation(station, [remaining, finish](bool) {
-            if (--*remaining == 0 && *finish)
-                (*finish)();
-        });
-    }
+    TraceMilestone("main-window-shown");
 }
 
 void AppShell::minuteRefresh()
@@ -245,13 +276,15 @@ void AppShell::minuteRefresh()
     if (m_minuteRunning || !m_started)
         return;
     m_minuteRunning = true;
+    TraceMilestone("minute-refresh-start");
     m_refresher->clearStaleness();
     m_main.controls().Vykricnik->hide();
-    refreshStations({0, 2, 1, 3}, [this] {
+    m_refresher->RefreshStations({0, 2, 1, 3}, [this](bool) {
         m_refresher->joinStaleness();
         m_refresher->testLastUpdateLabel();
         updateTrayTip();
         m_minuteRunning = false;
+        TraceMilestone("minute-refresh-done");
         emit minuteRefreshDone();
     });
 }

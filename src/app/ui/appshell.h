@@ -32,9 +32,14 @@ class AppShell : public QObject
              WebAccess& web, QObject* parent = nullptr);
     ~AppShell() override;
 
+    // The main window is shown this long after the start at the latest, whatever the servers do.
+    static constexpr int MainWindowDeadlineMs = 1500;
+
     // Runs the start-up sequence; emits started() at its end.
     void start();
     bool isStarted() const { return m_started; }
+    // The start-up has shown the main window (at its end, or early when the servers are slow).
+    bool isMainWindowShown() const { return m_mainShown; }
 
     // Timer1's tick: the four offered stations, then the staleness join, the last-update test and
     // the tray tip. A tick while the previous one still runs is dropped.
@@ -69,15 +74,13 @@ class AppShell : public QObject
     void minuteRefreshDone();
 
   private:
-    // Start-up steps, each calling the next when its work has ended.
-    void CheckForNewVersion(std::function<void()> next);
+    // Start-up steps. The downloads start together; each step runs when what it needs is there.
+    void CheckForNewVersion();
     void LoadDailyRecords(std::function<void()> next);
     void LoadSummerTimeOffset(std::function<void()> next);
-    void startupShowLoading();
-    void startupRefreshStations();
+    void startupFileDone(); // the records or the summer-time table has been read (or failed)
+    void showMainWindowAtStartup();
     void startupFinish();
-    // Refreshes stations in order (all queued at once; the queue runs them one by one).
-    void refreshStations(const QList<int>& stations, std::function<void()> allDone);
 
     void showFromTray();
     void openWebPage();
@@ -98,7 +101,10 @@ class AppShell : public QObject
     std::function<bool(const QUrl&)> m_openUrl;
     QString m_ownVersion;
     bool m_alwaysOnTop = false;
+    QString m_acknowledgedIssued;
+    int m_startupFilesPending = 0;
     bool m_starting = false;
+    bool m_mainShown = false;
     bool m_started = false;
     bool m_minuteRunning = false;
 };

@@ -1,12 +1,12 @@
 #include "app/ui/feedqueue.h"
 
-#include <QTimer>
+#include <memory>
 
 #include "net/webaccess.h"
 
-QString FeedQueue::localFileName()
+QString FeedQueue::localFileName(int station)
 {
-    return QStringLiteral("realtime.txt");
+    return Station(station).feedFile;
 }
 
 FeedQueue::FeedQueue(WebAccess& web, std::function<QUrl(int)> feedUrl, QObject* parent)
@@ -14,49 +14,58 @@ FeedQueue::FeedQueue(WebAccess& web, std::function<QUrl(int)> feedUrl, QObject* 
 {
 }
 
-void FeedQueue::request(int station, Use use, Done done)
+void FeedQueue::request(int station, Done done)
 {
-    for (Entry& e : m_waiting) {
-        if (e.station == station) {
-            if (done)
-                e.dones.append(std::move(done));
-            return;
-        }
-    }
-    Entry e{station, std::move(use), {}};
-    if (done)
-        e.dones.append(std::move(done));
-    m_waiting.append(std::move(e));
-    if (!m_running) {
-        m_running = true;
-        // Start from the event loop, never inside the caller.
-        QTimer::singleShot(0, this, &FeedQueue::startNext);
-    }
-}
-
-QList<int> FeedQueue::waitingStations() const
-{
-    QList<int> stations;
-    for (const Entry& e : m_waiting)
-        stations.append(e.station);
-    return stations;
-}
-
-void FeedQueue::startNext()
-{
-    if (m_waiting.isEmpty()) {
-        m_running = false;
-        emit idle();
+    if (!IsValidStation(station)) {
+        // Never inside the caller, like every other outcome.
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done)] { done(FeedFetch{}); }, Qt::QueuedConnection);
         return;
     }
-    m_running = true;
-    auto entry = std::make_shared<Entry>(m_waiting.takeFirst());
+    Lane& lane = m_lanes[station];
+    if (lane.running) {
+        lane.waiting = true;
+        lane.waitingDones.append(std::move(done));
+        return;
+    }
+    start(station, {std::move(done)});
+}
+
+bool FeedQueue::isBusy() const
+{
+    for (const Lane& lane : m_lanes)
+        if (lane.running || lane.waiting)
+            return true;
+    return false;
+}
+
+void FeedQueue::start(int station, QList<Done> dones)
+{
+    m_lanes[station].running = true;
+    auto fetch = std::make_shared<FeedFetch>();
+    fetch->serial = ++m_serial;
     FetchFresh(
-        m_web, m_feedUrl(entry->station), localFileName(), this,
-        [entry](const QString& path) { return entry->use ? entry->use(path) : true; },
-        [this, entry](bool ok) {
-            for (const Done& d : entry->dones)
-                d(ok);
-            startNext();
+        m_web, m_feedUrl(station), localFileName(station), this,
+        [fetch, station](const QString& path) {
+            const std::optional<QString> line = ReadFeedFile(path);
+            if (!line)
+                return false;
+            fetch->parsed = ParseFeedLine(*line, station);
+            return fetch->parsed->status == FeedParseStatus::Ok;
+        },
+        [this, fetch, station, dones = std::move(dones)](bool ok) {
+            fetch->ok = ok;
+            // Requests made by the callbacks below wait for the next download of this station.
+            for (const Done& d : dones)
+                if (d)
+                    d(*fetch);
+            Lane& lane = m_lanes[station];
+            lane.running = false;
+            if (lane.waiting) {
+                lane.waiting = false;
+                start(station, std::exchange(lane.waitingDones, {}));
+            } else if (!isBusy()) {
+                emit idle();
+            }
         });
 }

@@ -1,50 +1,60 @@
 #pragma once
-// The one queue through which every station feed is downloaded. All feeds pass through the same
-// fixed local file name, so the downloads run strictly one after another. A request for a station
-// that is already waiting joins the waiting request instead of queueing a second download.
-#include <QList>
+// Every station feed is downloaded through this queue. Each station has its own local file (the
+// station's feed file name), so the feeds of different stations download at the same time. Two
+// downloads of one station never overlap: a request for a station whose download is running waits
+// for it, and a request for a station that is already waiting joins the waiting request.
 #include <QObject>
 #include <QUrl>
+#include <array>
 #include <functional>
+#include <optional>
+
+#include "core/stations.h"
+#include "observations/feed.h"
 
 class WebAccess;
+
+// One feed download, read and parsed as it arrived (the local file is gone by then unless it
+// could not be parsed).
+struct FeedFetch
+{
+    bool ok = false;                       // downloaded, read and parsed
+    std::optional<FeedParseResult> parsed; // present when the first line was read
+    quint64 serial = 0;                    // order in which the downloads started; a higher one is newer data
+};
 
 class FeedQueue : public QObject
 {
     Q_OBJECT
   public:
-    // The local file every feed is downloaded into.
-    static QString localFileName();
+    // The local file station's feed is downloaded into.
+    static QString localFileName(int station);
 
-    // use(localPath) reads the downloaded file and returns whether that worked; done(ok) reports
-    // download and use together. Both run later, from the event loop.
-    using Use = std::function<bool(const QString& localPath)>;
-    using Done = std::function<void(bool ok)>;
+    using Done = std::function<void(const FeedFetch& fetch)>;
 
     FeedQueue(WebAccess& web, std::function<QUrl(int station)> feedUrl, QObject* parent = nullptr);
 
-    // Queues the feed download of station. When station is already waiting (not yet started), the
-    // request joins it: use runs once (the waiting request's), every done is called.
-    void request(int station, Use use, Done done);
+    // Downloads station's feed: at once, or after the station's running download when there is
+    // one. done runs later, from the event loop, with the outcome. A request for a station that is
+    // already waiting joins it: one download, every done called with its outcome.
+    void request(int station, Done done);
 
-    bool isBusy() const { return m_running || !m_waiting.isEmpty(); }
-    // Stations waiting to start, in order (the running download is not listed).
-    QList<int> waitingStations() const;
+    bool isBusy() const;
 
   signals:
     void idle();
 
   private:
-    struct Entry
+    struct Lane
     {
-        int station;
-        Use use;
-        QList<Done> dones;
+        bool running = false;
+        bool waiting = false;
+        QList<Done> waitingDones;
     };
-    void startNext();
+    void start(int station, QList<Done> dones);
 
     WebAccess& m_web;
     std::function<QUrl(int)> m_feedUrl;
-    QList<Entry> m_waiting;
-    bool m_running = false;
+    std::array<Lane, StationCount> m_lanes;
+    quint64 m_serial = 0;
 };

@@ -21,10 +21,22 @@ QColor temperatureColor(double t)
 }
 } // namespace
 
+struct StationRefresher::Batch
+{
+    QList<int> stations;
+    QList<std::optional<FeedFetch>> results; // by position, once arrived
+    qsizetype next = 0;                      // first position not yet applied
+    bool lastOk = false;
+    std::function<void(bool)> done;
+    std::function<void(int, bool)> applied;
+};
+
 StationRefresher::StationRefresher(MainWindow& window, FeedQueue& queue, QObject* parent)
     : QObject(parent), m_window(window), m_queue(queue)
 {
 }
+
+StationRefresher::~StationRefresher() = default;
 
 void StationRefresher::resetTrend(const QString& timeOfDayText)
 {
@@ -41,22 +53,85 @@ void StationRefresher::RefreshStation(int station, std::function<void(bool ok)> 
             done(false);
         return;
     }
-    m_queue.request(
-        station, [this, station](const QString& path) { return apply(station, path); },
-        [this, done = std::move(done)](bool ok) {
-            m_window.controls().Image1->setVisible(!ok);
-            if (done)
-                done(ok);
-        });
+    RefreshStations({station}, std::move(done));
 }
 
-bool StationRefresher::apply(int k, const QString& localPath)
+void StationRefresher::RefreshStations(const QList<int>& stations, std::function<void(bool ok)> done,
+                                       std::function<void(int position, bool ok)> applied)
+{
+    auto batch = std::make_shared<Batch>();
+    batch->stations = stations;
+    batch->results.resize(stations.size());
+    batch->done = std::move(done);
+    batch->applied = std::move(applied);
+    m_batches.push_back(batch);
+    for (qsizetype i = 0; i < stations.size(); ++i) {
+        std::weak_ptr<Batch> weak = batch;
+        m_queue.request(stations.at(i), [this, weak, i](const FeedFetch& fetch) {
+            if (const std::shared_ptr<Batch> b = weak.lock()) {
+                b->results[i] = fetch;
+                applyArrived();
+            }
+        });
+    }
+    if (stations.isEmpty())
+        applyArrived();
+}
+
+void StationRefresher::release()
+{
+    m_held = false;
+    applyArrived();
+}
+
+void StationRefresher::applyArrived()
+{
+    // A callback below may start a refresh or release the hold: its results are applied by the
+    // loop here, never by a nested pass.
+    if (m_applying) {
+        m_applyAgain = true;
+        return;
+    }
+    m_applying = true;
+    do {
+        m_applyAgain = false;
+        if (m_held)
+            break;
+        for (auto it = m_batches.begin(); it != m_batches.end();) {
+            const std::shared_ptr<Batch> b = *it;
+            while (b->next < b->stations.size() && b->results.at(b->next)) {
+                const qsizetype position = b->next++;
+                b->lastOk = applyFetch(b->stations.at(position), *b->results.at(position));
+                if (b->applied)
+                    b->applied(int(position), b->lastOk);
+            }
+            if (b->next < b->stations.size()) {
+                ++it;
+                continue;
+            }
+            it = m_batches.erase(it);
+            if (b->done)
+                b->done(b->lastOk);
+        }
+    } while (m_applyAgain);
+    m_applying = false;
+}
+
+bool StationRefresher::applyFetch(int station, const FeedFetch& fetch)
+{
+    // A newer download of this station is already shown: this one has nothing left to say.
+    if (fetch.serial < m_shownSerial[station])
+        return fetch.ok;
+    m_shownSerial[station] = fetch.serial;
+    const bool ok = fetch.parsed && apply(station, *fetch.parsed) && fetch.ok;
+    m_window.controls().Image1->setVisible(!ok);
+    emit stationShown(station, ok);
+    return ok;
+}
+
+bool StationRefresher::apply(int k, const FeedParseResult& parsed)
 {
     const MainWindow::Controls& c = m_window.controls();
-    const std::optional<QString> line = ReadFeedFile(localPath);
-    if (!line)
-        return false;
-    const FeedParseResult parsed = ParseFeedLine(*line, k);
     if (parsed.status == FeedParseStatus::BadTime)
         return false;
     const FeedReading& r = parsed.reading;

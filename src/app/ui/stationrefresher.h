@@ -2,25 +2,35 @@
 // RefreshStation and the state it keeps: the staleness slots, the temperature trend, the day's
 // records and the last reading of station 0. It downloads through the feed queue and writes its
 // results into the main window's controls.
+//
+// The feeds of a refresh download together but are applied one by one in the order asked for, so
+// the window changes exactly as if they had been fetched one after another. A result older than
+// one already shown for its station (a refresh overtaken by a station switch's) is dropped.
 #include <QDate>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <array>
 #include <functional>
+#include <list>
+#include <memory>
 #include <optional>
 
+#include "core/stations.h"
 #include "observations/feed.h"
 #include "observations/records.h"
 #include "observations/trend.h"
 
 class FeedQueue;
 class MainWindow;
+struct FeedFetch;
 
 class StationRefresher : public QObject
 {
     Q_OBJECT
   public:
     StationRefresher(MainWindow& window, FeedQueue& queue, QObject* parent = nullptr);
+    ~StationRefresher() override;
 
     // Context read by every refresh.
     void setSelectedStation(int station) { m_selected = station; }
@@ -37,9 +47,21 @@ class StationRefresher : public QObject
     const TemperatureTrendState& trendState() const { return m_trend; }
 
     // Downloads station's feed and shows it (row, and readings block when it is the selected
-    // station when the feed arrives). done(ok) follows; ok false = the communication-error image
-    // was shown.
+    // station when the feed is applied). done(ok) follows; ok false = the communication-error
+    // image was shown.
     void RefreshStation(int station, std::function<void(bool ok)> done = {});
+
+    // Downloads the feeds of stations (valid indexes) all at once and applies them in this order:
+    // each as soon as it and every one before it have arrived. applied(position, ok) follows each
+    // step, done(ok) the last one, with the last one's outcome.
+    void RefreshStations(const QList<int>& stations, std::function<void(bool ok)> done = {},
+                         std::function<void(int position, bool ok)> applied = {});
+
+    // While held, results that arrive wait; release() applies them (the start-up holds them until
+    // the day's records and the summer-time offset are known).
+    void hold() { m_held = true; }
+    void release();
+    bool isHeld() const { return m_held; }
 
     // Staleness slots and their joined text.
     void clearStaleness();
@@ -54,8 +76,16 @@ class StationRefresher : public QObject
     // The most recent good reading of station 0 (indoor readings box).
     const std::optional<FeedReading>& station0Reading() const { return m_station0; }
 
+  signals:
+    // A feed result has been applied to the window (ok: the readings were shown; false: the
+    // communication-error image). Not emitted for a result dropped as older than one shown.
+    void stationShown(int station, bool ok);
+
   private:
-    bool apply(int station, const QString& localPath);
+    struct Batch; // one RefreshStations call
+    void applyArrived();
+    bool applyFetch(int station, const FeedFetch& fetch);
+    bool apply(int station, const FeedParseResult& parsed);
     void showReadings(int station, const FeedReading& r);
 
     MainWindow& m_window;
@@ -69,4 +99,9 @@ class StationRefresher : public QObject
     std::array<QString, 5> m_slots;
     QString m_joined;
     std::optional<FeedReading> m_station0;
+    std::list<std::shared_ptr<Batch>> m_batches;       // in the order they were asked for
+    std::array<quint64, StationCount> m_shownSerial{}; // newest download applied, per station
+    bool m_held = false;
+    bool m_applying = false;
+    bool m_applyAgain = false;
 };

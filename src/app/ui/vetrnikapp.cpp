@@ -109,7 +109,7 @@ void VetrnikApp::shutdown()
 
 void VetrnikApp::showMainWindow()
 {
-    if (!m_shell->isStarted())
+    if (!m_shell->isMainWindowShown())
         return;
     m_main->setWindowState(m_main->windowState() & ~Qt::WindowMinimized);
     m_main->show();

@@ -20,7 +20,15 @@
 
 namespace {
 const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
+
+QList<int> ShownStations(const QSignalSpy& shown)
+{
+    QList<int> stations;
+    for (const QList<QVariant>& args : shown)
+        stations.append(args.at(0).toInt());
+    return stations;
 }
+} // namespace
 
 class TestApp : public QObject
 {
@@ -89,16 +97,24 @@ void TestApp::startupRequestOrder()
     QFETCH(QString, selectedFeed);
     QFETCH(QString, title);
     ShellRig rig([stored](Settings& s) { s.setSelectedStation(stored); });
+    QSignalSpy shown(&rig.shell->refresher(), &StationRefresher::stationShown);
     QVERIFY(rig.start());
-    const QStringList expected = {QStringLiteral("/verze/Vetrnik.txt"),
-                                  QStringLiteral("/meteo/ZH/rekordy.txt"),
-                                  QStringLiteral("/download/Letnicas.txt"),
-                                  QStringLiteral("/realtime.txt"),
-                                  QStringLiteral("/realtd.txt"),
-                                  QStringLiteral("/realtov.txt"),
-                                  QStringLiteral("/realtr.txt"),
-                                  selectedFeed};
-    QCOMPARE(rig.server.requestLog(), expected);
+    // The downloads run side by side, so they reach the server in any order; the feeds are shown
+    // in the order of the start-up, the selected station last.
+    QStringList expected = {QStringLiteral("/verze/Vetrnik.txt"),
+                            QStringLiteral("/meteo/ZH/rekordy.txt"),
+                            QStringLiteral("/download/Letnicas.txt"),
+                            QStringLiteral("/realtime.txt"),
+                            QStringLiteral("/realtd.txt"),
+                            QStringLiteral("/realtov.txt"),
+                            QStringLiteral("/realtr.txt"),
+                            selectedFeed};
+    QStringList log = rig.server.requestLog();
+    log.sort();
+    expected.sort();
+    QCOMPARE(log, expected);
+    const int selected = int(kFeedPaths.indexOf(selectedFeed));
+    QCOMPARE(ShownStations(shown), (QList<int>{0, 2, 1, 3, selected}));
     QCOMPARE(rig.main->windowTitle(), title);
     const bool station0 = selectedFeed == QLatin1String("/realtime.txt");
     QCOMPARE(rig.c().Label19->isVisibleTo(rig.main.get()), station0);
@@ -107,8 +123,10 @@ void TestApp::startupRequestOrder()
     QVERIFY(rig.loading.isNull() || !rig.loading->isVisible());
     QVERIFY(rig.c().Timer1->isActive());
     // No download is left behind in the data folder.
-    for (const QString& name : {QStringLiteral("realtime.txt"), QStringLiteral("rekordy.txt"),
-                                QStringLiteral("lcas.txt"), QStringLiteral("Vetrnik.txt")})
+    for (const QString& name :
+         {QStringLiteral("realtime.txt"), QStringLiteral("realtov.txt"), QStringLiteral("realtd.txt"),
+          QStringLiteral("realtr.txt"), QStringLiteral("rekordy.txt"), QStringLiteral("lcas.txt"),
+          QStringLiteral("Vetrnik.txt")})
         QVERIFY2(!QFile::exists(rig.scratch.file(name)), qPrintable(name));
 }
 
@@ -136,10 +154,15 @@ void TestApp::minuteRefreshOrder()
     // Timer1's tick runs the minute refresh.
     QSignalSpy done(rig.shell.get(), &AppShell::minuteRefreshDone);
     QVERIFY(QMetaObject::invokeMethod(rig.c().Timer1, "timeout"));
+    QSignalSpy shown(&rig.shell->refresher(), &StationRefresher::stationShown);
     QVERIFY(done.wait(30000) || done.count() == 1);
-    const QStringList expected = {QStringLiteral("/realtime.txt"), QStringLiteral("/realtd.txt"),
-                                  QStringLiteral("/realtov.txt"), QStringLiteral("/realtr.txt")};
-    QCOMPARE(rig.server.requestLog(), expected);
+    QStringList expected = {QStringLiteral("/realtime.txt"), QStringLiteral("/realtd.txt"),
+                            QStringLiteral("/realtov.txt"), QStringLiteral("/realtr.txt")};
+    QStringList log = rig.server.requestLog();
+    log.sort();
+    expected.sort();
+    QCOMPARE(log, expected);
+    QCOMPARE(ShownStations(shown), (QList<int>{0, 2, 1, 3}));
 }
 
 void TestApp::feedRequestsMerge()
@@ -149,16 +172,19 @@ void TestApp::feedRequestsMerge()
     rig.server.clearLog();
     QSignalSpy done(rig.shell.get(), &AppShell::minuteRefreshDone);
     rig.shell->minuteRefresh();
-    // A second tick while the first runs is dropped; a refresh of a station that is still waiting
-    // joins its download.
+    // A second tick while the first runs is dropped. A refresh of a station whose download runs
+    // waits for it and downloads again; a further one joins that waiting download.
     rig.shell->minuteRefresh();
+    bool waitingDone = false;
     bool joinedDone = false;
+    rig.shell->refresher().RefreshStation(1, [&](bool ok) { waitingDone = ok; });
     rig.shell->refresher().RefreshStation(1, [&](bool ok) { joinedDone = ok; });
     QVERIFY(done.wait(30000) || done.count() == 1);
     QTRY_VERIFY(!rig.shell->feedQueue().isBusy());
+    QVERIFY(waitingDone);
     QVERIFY(joinedDone);
-    QCOMPARE(rig.server.requestLog().size(), 4);
-    QCOMPARE(rig.server.requestLog().count(QStringLiteral("/realtov.txt")), 1);
+    QCOMPARE(rig.server.requestLog().size(), 5);
+    QCOMPARE(rig.server.requestLog().count(QStringLiteral("/realtov.txt")), 2);
 }
 
 void TestApp::readingsOfSelectedStation_data()

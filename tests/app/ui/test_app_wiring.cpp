@@ -85,7 +85,7 @@ void TestAppWiring::startupEndsWithTheBulletin()
     QTRY_VERIFY(rig.server.requestLog().contains(BulletinPath));
     const QStringList log = rig.server.requestLog();
     QVERIFY(log.indexOf(BulletinPath) > log.lastIndexOf(QStringLiteral("/realtime.txt")));
-    QCOMPARE(log.first(), VersionFilePath);
+    QVERIFY(log.contains(VersionFilePath));
     QVERIFY(rig.main()->isVisible());
     QVERIFY(!rig.app->warnings()->window()->isVisible());
     QVERIFY(rig.app->loadingWindow() == nullptr || !rig.app->loadingWindow()->isVisible());
