@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -217,7 +218,9 @@ void AppShell::startupFinish()
     m_tray->show();
     updateTrayTip();
     const QString acknowledged = m_settings.acknowledgedIssued();
-    const StoredGeometry pos = m_settings.geometry(GeometrySections::Main);
+    const QRect screen = m_main.screen() ? m_main.screen()->availableVirtualGeometry() : QRect();
+    const StoredGeometry pos =
+        BoundedGeometry(m_settings.geometry(GeometrySections::Main), GeometrySections::Main, screen, {}, {});
     m_main.move(pos.left, pos.top);
     // The start-up has just refreshed the selected station: this first show asks for nothing more.
     m_main.show();
