@@ -36,8 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                           static_cast<qsizetype>(size - 2 - valueLength));
 
     IniDocument doc = IniDocument::parse(file);
-    // Reading keeps everything: what is not changed comes back byte for byte.
-    if (!doc.truncated() && doc.serialize() != file)
+    // Reading keeps everything: what is not changed comes back byte for byte (UTF-16 text comes back
+    // re-encoded, so only where it was valid).
+    const bool utf16 = file.startsWith("\xFF\xFE") || file.startsWith("\xFE\xFF");
+    if (!doc.truncated() && !utf16 && doc.serialize() != file)
         std::abort();
     std::array<std::optional<QString>, kKeys.size()> before;
     for (size_t i = 0; i < kKeys.size(); ++i)

@@ -1,5 +1,8 @@
 #include "core/inifile.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 namespace {
 const QByteArray kBom("\xEF\xBB\xBF");
 
@@ -30,6 +33,12 @@ IniDocument IniDocument::parse(const QByteArray& content)
     if (text.startsWith(kBom)) {
         doc.m_bom = true;
         text.remove(0, kBom.size());
+    } else if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF")) {
+        // UTF-16 text: read and edited as UTF-8, written back as UTF-16 with its mark.
+        const bool little = text.startsWith("\xFF\xFE");
+        doc.m_encoding = little ? Encoding::Utf16LE : Encoding::Utf16BE;
+        QStringDecoder decode(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        text = QString(decode(QByteArrayView(text).sliced(2))).toUtf8();
     }
 #ifdef Q_OS_WIN
     doc.m_lineEnd = "\r\n";
@@ -77,7 +86,12 @@ QByteArray IniDocument::serialize() const
         out += kBom;
     for (const Line& line : m_lines)
         out += line.text + line.end;
-    return out;
+    if (m_encoding == Encoding::Utf8)
+        return out;
+    const bool little = m_encoding == Encoding::Utf16LE;
+    QStringEncoder encode(little ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+    return (little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF")) +
+           QByteArray(encode(QString::fromUtf8(out)));
 }
 
 int IniDocument::findSection(const QByteArray& section) const

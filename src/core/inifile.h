@@ -1,6 +1,7 @@
 #pragma once
 // The settings file as text: an INI document that keeps every line it does not change. Reading
-// tolerates what people and other programs put into such files (a byte-order mark, "#" and ";"
+// tolerates what people and other programs put into such files (a UTF-8 byte-order mark, a UTF-16
+// file with its byte-order mark as Windows editors save "Unicode" text, "#" and ";"
 // comments, lines without "=", Windows line ends, quoted values); writing replaces only the line of
 // the key that changes, so comments, blank lines and the order of sections and keys stay as they
 // were. Section and key names compare without regard to letter case, as in Windows profile files;
@@ -17,8 +18,8 @@ class IniDocument
     static constexpr qsizetype MaxBytes = 1024 * 1024;
 
     // Reads as much of content as makes sense; lines it does not understand are kept as they are,
-    // so serialize() gives content back unchanged. Content longer than MaxBytes is cut at the last
-    // line end before it (see truncated()).
+    // so serialize() gives content back unchanged (a UTF-16 file: unchanged where it was valid). Content
+    // longer than MaxBytes is cut at the last line end before it (see truncated()).
     static IniDocument parse(const QByteArray& content);
     QByteArray serialize() const;
 
@@ -53,6 +54,8 @@ class IniDocument
     int findKey(int sectionLine, const QByteArray& key) const;
 
     QList<Line> m_lines;
+    enum class Encoding { Utf8, Utf16LE, Utf16BE };
+    Encoding m_encoding = Encoding::Utf8;
     bool m_bom = false;
     bool m_truncated = false;
     QByteArray m_lineEnd = "\n"; // for new lines: the file's first line end

@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 #include "core/inifile.h"
@@ -50,6 +52,18 @@ QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray utf16le(const QString& text)
+{
+    QStringEncoder encode(QStringEncoder::Utf16LE);
+    return encode(text);
+}
+
+QByteArray fromUtf16le(const QByteArray& bytes)
+{
+    QStringDecoder decode(QStringDecoder::Utf16LE);
+    return QString(decode(bytes)).toUtf8();
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -247,6 +261,8 @@ void TestSettings::damagedFileIsReadAndWritten_data()
     QTest::newRow("quoted value") << QByteArray("[nastaveni]\nmesto=\"2\"\n");
     QTest::newRow("unclosed section, later good one")
         << QByteArray("[broken\nmesto=7\n[nastaveni]\nmesto=2\n");
+    QTest::newRow("utf-16, as windows editors save it")
+        << QByteArray("\xFF\xFE") + utf16le(QStringLiteral("[nastaveni]\r\nmesto=2\r\n"));
     QTest::newRow("binary junk around") << QByteArray("\x01\xff\xfe=\n[nastaveni]\nmesto=2\n\x00\x00\n");
 }
 
@@ -269,7 +285,12 @@ void TestSettings::damagedFileIsReadAndWritten()
     QCOMPARE(again.selectedStation(), 2);
     QCOMPARE(again.alwaysOnTop(), true);
     // What the widget did not write is still there.
-    const QByteArray after = readAll(path);
+    QByteArray after = readAll(path);
+    if (content.startsWith("\xFF\xFE")) {
+        QVERIFY(after.startsWith("\xFF\xFE"));
+        after = fromUtf16le(after.mid(2));
+        content = fromUtf16le(content.mid(2));
+    }
     for (const QByteArray& line : content.split('\n')) {
         const QByteArray kept = line.trimmed();
         if (!kept.isEmpty() && !kept.toLower().startsWith("x") && !kept.toLower().startsWith("y"))
