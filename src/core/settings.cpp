@@ -186,7 +186,10 @@ bool Settings::save(const QList<Change>& changes)
         file.commit();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    ++m_saveCount;
+    return true;
 }
 
 bool Settings::write(const QList<Change>& changes)

@@ -106,6 +106,8 @@ class Settings : public QObject
 
     // True once a write has failed. The first failure also emits saveFailed().
     bool hasSaveFailed() const { return m_saveFailed; }
+    // How many times the file has been written (tests and diagnostics).
+    int saveCount() const { return m_saveCount; }
 
     // Temporary files "<settings file name>.XXXXXX" (six random letters and digits) that an
     // interrupted save left beside iniPath and that are older than maxAgeSeconds are removed. Only
@@ -174,6 +176,7 @@ class Settings : public QObject
     int m_batchDepth = 0;
     bool m_batchFailed = false;
     bool m_saveFailed = false;
+    int m_saveCount = 0;
 };
 
 // Builds the address of path on a host setting value (see Settings::serverHost).

@@ -15,6 +15,7 @@
 #include "standinserver.h"
 #include "testsupport.h"
 #include "views/ui/viewsmodule.h"
+#include "warnings/ui/warningsmodule.h"
 #include "widgets/resources.h"
 
 namespace {
@@ -62,6 +63,7 @@ class TestAppFiles : public QObject
     void unusableCertificatesAreTold_data();
     void unusableCertificatesAreTold();
     void absurdStoredSizesAreBounded();
+    void exitSavesOnce();
 };
 
 void TestAppFiles::unsavableSettingsAreToldOnce()
@@ -175,6 +177,23 @@ void TestAppFiles::absurdStoredSizesAreBounded()
         const StoredGeometry g = after.geometry(*section);
         QVERIFY(g.width < 2000 && g.height < 2000);
     }
+}
+
+void TestAppFiles::exitSavesOnce()
+{
+    FilesRig rig;
+    VetrnikApp app(rig.ini);
+    QSignalSpy started(app.shell(), &AppShell::started);
+    app.start();
+    QVERIFY(started.wait(30000) || started.count() == 1);
+    QTRY_VERIFY(!app.warnings()->isBusy());
+    const int before = app.settings()->saveCount();
+    app.shutdown();
+    // Every section of the exit in one save, not one per key.
+    QCOMPARE(app.settings()->saveCount() - before, 1);
+    Settings after(rig.ini);
+    QCOMPARE(after.geometry(GeometrySections::Radar).width > 0, true);
+    QCOMPARE(after.readText(QStringLiteral("nastaveni"), QStringLiteral("ontop")), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestAppFiles)
