@@ -5,6 +5,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #include "core/inifile.h"
 #include "core/paths.h"
@@ -367,19 +370,27 @@ void TestSettings::serverTextStaysOnOneLine()
 
 void TestSettings::unwritableFileIsReportedOnce_data()
 {
-    QTest::addColumn<bool>("directory");
-    QTest::newRow("a folder in the file's place") << true;
-    QTest::newRow("missing folder") << false;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder in the file's place") << "folder";
+    QTest::newRow("missing folder") << "missing";
+#ifdef Q_OS_UNIX
+    // Reading it would wait forever for a writer.
+    QTest::newRow("a named pipe in the file's place") << "fifo";
+#endif
 }
 
 void TestSettings::unwritableFileIsReportedOnce()
 {
-    QFETCH(bool, directory);
+    QFETCH(QString, kind);
     ScratchFolder scratch;
-    const QString path =
-        directory ? scratch.file(QStringLiteral("v.ini")) : scratch.file(QStringLiteral("gone/v.ini"));
-    if (directory)
+    const QString path = kind == QLatin1String("missing") ? scratch.file(QStringLiteral("gone/v.ini"))
+                                                          : scratch.file(QStringLiteral("v.ini"));
+    if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(path));
+#ifdef Q_OS_UNIX
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
     Settings s(path);
     QSignalSpy failed(&s, &Settings::saveFailed);
     QCOMPARE(s.selectedStation(), 0);
@@ -389,7 +400,7 @@ void TestSettings::unwritableFileIsReportedOnce()
     QVERIFY(s.hasSaveFailed());
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(0).toString(), path);
-    QCOMPARE(QFileInfo(path).isDir(), directory);
+    QCOMPARE(QFileInfo(path).isDir(), kind == QLatin1String("folder"));
 }
 
 void TestSettings::oversizedFileIsReadButNotOverwritten()
