@@ -32,7 +32,12 @@ QString SingleInstance::runtimeFolder()
     // On Unix $XDG_RUNTIME_DIR (or a 0700 folder Qt makes and checks for the user; Qt gives none
     // when someone else owns it); never the shared temporary folder itself.
     static const QString folder = [] {
+#ifdef Q_OS_WIN
+        // Windows has no runtime folder of its own (Qt gives the home folder): the local app data.
+        QString f;
+#else
         QString f = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+#endif
         if (f.isEmpty())
             f = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
         QDir().mkpath(f);
