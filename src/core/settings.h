@@ -94,8 +94,8 @@ class Settings : public QObject
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
-        bool ok() const { return m_ok; } // false when a write or the final save failed
-        bool finish();                   // ends the batch early; returns ok()
+        // Ends the batch now (the outermost one saves); false when that save failed.
+        bool finish();
 
       private:
         Settings* m_settings;
