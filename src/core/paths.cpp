@@ -30,12 +30,17 @@ QString baseName()
     return base.isEmpty() ? QStringLiteral("vetrnik") : base;
 }
 
+bool executableFolderWritable()
+{
+    static const bool exeWritable = isWritableFolder(executableFolder());
+    return exeWritable;
+}
+
 QString chosenFolder(QStandardPaths::StandardLocation fallback)
 {
     if (!g_override.isEmpty())
         return g_override;
-    static const bool exeWritable = isWritableFolder(executableFolder());
-    if (exeWritable)
+    if (executableFolderWritable())
         return executableFolder();
     const QString folder = QStandardPaths::writableLocation(fallback);
     QDir().mkpath(folder);
@@ -52,6 +57,32 @@ QString AppPaths::settingsFile()
 {
     return QDir(chosenFolder(QStandardPaths::AppConfigLocation))
         .filePath(baseName() + QStringLiteral(".ini"));
+}
+
+QString AppPaths::presetSettingsFile()
+{
+    if (!g_override.isEmpty() || executableFolderWritable())
+        return QString();
+    return chooseSettingsFiles(executableFolder(), false, chosenFolder(QStandardPaths::AppConfigLocation),
+                               baseName())
+        .preset;
+}
+
+AppPaths::SettingsFiles AppPaths::chooseSettingsFiles(const QString& executableFolder,
+                                                      bool executableFolderWritable,
+                                                      const QString& userFolder, const QString& baseName)
+{
+    const QString name = baseName + QStringLiteral(".ini");
+    const QString besideExecutable = QDir(executableFolder).filePath(name);
+    if (executableFolderWritable || executableFolder.isEmpty())
+        return {besideExecutable, QString()};
+    const QString userFile = QDir(userFolder).filePath(name);
+    // The file beside a read-only executable (an installation's pre-set hosts) is read under the
+    // user's own file, which takes every write.
+    const bool hasPreset =
+        QFileInfo(besideExecutable).isFile() &&
+        QFileInfo(besideExecutable).absoluteFilePath() != QFileInfo(userFile).absoluteFilePath();
+    return {userFile, hasPreset ? besideExecutable : QString()};
 }
 
 QString AppPaths::localFile(const QString& fixedName)

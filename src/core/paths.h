@@ -8,10 +8,24 @@ class AppPaths
   public:
     // Folder for the fixed download file names ("realtime.txt", "rad.gif" ...).
     static QString dataFolder();
-    // Full path of the settings file: "<executable base name>.ini".
+    // Full path of the settings file: "<executable base name>.ini", beside the executable when its
+    // folder is writable, else in the per-user configuration folder.
     static QString settingsFile();
+    // The settings file beside the executable when settingsFile() is elsewhere: read-only, its keys
+    // stand in for keys that settingsFile() lacks (a pre-configured server host stays in force).
+    // Empty when settingsFile() is beside the executable or the folder is overridden.
+    static QString presetSettingsFile();
     // Full path of a fixed local file name inside dataFolder().
     static QString localFile(const QString& fixedName);
+
+    // The rule behind settingsFile() and presetSettingsFile(), on given folders.
+    struct SettingsFiles
+    {
+        QString file;   // read and written
+        QString preset; // read only; empty when there is none
+    };
+    static SettingsFiles chooseSettingsFiles(const QString& executableFolder, bool executableFolderWritable,
+                                             const QString& userFolder, const QString& baseName);
 
     // Tests and the demo point both at a folder of their own.
     static void setOverrideFolder(const QString& folder);

@@ -1,78 +1,252 @@
 #include "settings.h"
 
+#include "core/inifile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace {
-QString keyOf(const QString& section, const QString& key)
+const QString kServers = QStringLiteral("servery");
+
+// The document on disk. None when the file exists but cannot be read whole as a settings file (a
+// folder in its place, no permission, more than IniDocument::MaxBytes): such a file is read as far
+// as it can be but never written over. A missing file is an empty document.
+std::optional<IniDocument> load(const QString& path, IniDocument* readable = nullptr)
 {
-    return section + QLatin1Char('/') + key;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return IniDocument();
+    // Only a regular file is opened: a FIFO or device in its place would block or never end.
+    if (!info.isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    IniDocument doc = IniDocument::parse(file.read(IniDocument::MaxBytes + 1));
+    if (readable)
+        *readable = doc;
+    if (doc.truncated() || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return doc;
 }
 
-const QString kServers = QStringLiteral("servery");
+// What reads see: the whole document, or what could be read of a damaged one.
+IniDocument readable(const QString& path)
+{
+    IniDocument partial;
+    if (std::optional<IniDocument> doc = load(path, &partial))
+        return *doc;
+    return partial;
+}
+
+int clampInt(qint64 value, qint64 low, qint64 high)
+{
+    return int(qBound(low, value, high));
+}
+
+int boundedSize(int stored, int designed, int minimum, int screen, int maximum)
+{
+    const int low = qMax(1, minimum);
+    const int high = qMax(low, qMin(qMax(designed, screen), maximum));
+    if (stored <= 0)
+        return qBound(low, designed > 0 ? designed : low, high);
+    return qBound(low, stored, high);
+}
 } // namespace
 
-Settings::Settings(const QString& iniPath) : m_ini(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+StoredGeometry BoundedGeometry(const StoredGeometry& stored, const GeometrySection& section,
+                               const QRect& screenArea, const QSize& minimumSize, const QSize& maximumSize)
 {
+    StoredGeometry g = stored;
+    g.left = clampInt(stored.left, -MaxStoredCoordinate, MaxStoredCoordinate);
+    g.top = clampInt(stored.top, -MaxStoredCoordinate, MaxStoredCoordinate);
+    if (!section.hasSize)
+        return g;
+    const QSize screen = screenArea.isEmpty() ? FallbackScreenSize : screenArea.size();
+    const QSize maximum(maximumSize.width() > 0 ? maximumSize.width() : FallbackScreenSize.width(),
+                        maximumSize.height() > 0 ? maximumSize.height() : FallbackScreenSize.height());
+    g.width =
+        boundedSize(stored.width, section.defaultWidth, minimumSize.width(), screen.width(), maximum.width());
+    g.height = boundedSize(stored.height, section.defaultHeight, minimumSize.height(), screen.height(),
+                           maximum.height());
+    return g;
 }
 
-Settings::~Settings()
+Settings::Settings(const QString& iniPath, const QString& presetPath, QObject* parent)
+    : QObject(parent), m_path(iniPath), m_presetPath(presetPath)
 {
-    m_ini->sync();
+    // A save interrupted by a kill leaves its temporary file; one older than a day is surely no
+    // save in progress (another widget on the same file would be a second instance).
+    RemoveStaleTemporaries(m_path, 24 * 3600);
 }
+
+Settings::~Settings() = default;
 
 QString Settings::path() const
 {
-    return m_ini->fileName();
+    return m_path;
+}
+
+int Settings::RemoveStaleTemporaries(const QString& iniPath, qint64 maxAgeSeconds)
+{
+    const QFileInfo ini(iniPath);
+    const QDir folder = ini.absoluteDir();
+    const QRegularExpression pattern(QStringLiteral("^") + QRegularExpression::escape(ini.fileName()) +
+                                     QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    int removed = 0;
+    const QStringList names = folder.entryList({ini.fileName() + QStringLiteral(".??????")},
+                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::System);
+    for (const QString& name : names) {
+        // Random names mix upper- and lower-case letters; a user's "vetrnik.ini.backup" does not.
+        const QString suffix = name.right(6);
+        if (!pattern.match(name).hasMatch() || suffix.toLower() == suffix || suffix.toUpper() == suffix)
+            continue;
+        const QFileInfo info(folder.filePath(name));
+        if (!info.isFile() || info.isSymLink())
+            continue;
+        const QDateTime modified = info.lastModified().toUTC();
+        if (!modified.isValid() || modified.secsTo(now) < maxAgeSeconds)
+            continue;
+        if (QFile::remove(info.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+std::optional<QString> Settings::stored(const QString& section, const QString& key) const
+{
+    // The last pending write of the key wins.
+    for (qsizetype i = m_pending.size() - 1; i >= 0; --i) {
+        const Change& c = m_pending.at(i);
+        if (c.section.compare(section, Qt::CaseInsensitive) == 0 &&
+            c.key.compare(key, Qt::CaseInsensitive) == 0)
+            return IniDocument::storableValue(c.value);
+    }
+    if (std::optional<QString> v = readable(m_path).value(section, key))
+        return v;
+    if (!m_presetPath.isEmpty())
+        return readable(m_presetPath).value(section, key);
+    return std::nullopt;
 }
 
 int Settings::readInt(const QString& section, const QString& key, int defaultValue) const
 {
-    const QVariant v = m_ini->value(keyOf(section, key));
-    if (!v.isValid())
+    const std::optional<QString> v = stored(section, key);
+    if (!v)
         return defaultValue;
     bool ok = false;
-    const int value = v.toString().trimmed().toInt(&ok, 10);
+    const int value = v->trimmed().toInt(&ok, 10);
     return ok ? value : defaultValue;
 }
 
 bool Settings::readBool(const QString& section, const QString& key, bool defaultValue) const
 {
-    const QVariant v = m_ini->value(keyOf(section, key));
-    if (!v.isValid())
+    const std::optional<QString> v = stored(section, key);
+    if (!v)
         return defaultValue;
     bool ok = false;
-    const int value = v.toString().trimmed().toInt(&ok, 10);
+    const int value = v->trimmed().toInt(&ok, 10);
     return ok ? value != 0 : defaultValue;
 }
 
 QString Settings::readText(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const QVariant v = m_ini->value(keyOf(section, key));
-    return v.isValid() ? v.toString() : defaultValue;
+    return stored(section, key).value_or(defaultValue);
 }
 
-bool Settings::commit()
+void Settings::reportFailure()
 {
-    m_ini->sync();
-    return m_ini->status() == QSettings::NoError;
+    if (m_saveFailed)
+        return;
+    m_saveFailed = true;
+    emit saveFailed(m_path);
+}
+
+bool Settings::save(const QList<Change>& changes)
+{
+    std::optional<IniDocument> doc = load(m_path);
+    if (!doc)
+        return false;
+    for (const Change& c : changes) {
+        if (!doc->setValue(c.section, c.key, c.value))
+            return false;
+    }
+    const QByteArray bytes = doc->serialize();
+    QSaveFile file(m_path);
+    // Unbuffered, so that a full disk shows in write() rather than in a flush that commit() ignores.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    if (!file.commit())
+        return false;
+    ++m_saveCount;
+    return true;
+}
+
+bool Settings::write(const QList<Change>& changes)
+{
+    for (const Change& c : changes) {
+        if (!IniDocument::isWritableName(c.section) || !IniDocument::isWritableName(c.key))
+            return false;
+    }
+    if (m_batchDepth > 0) {
+        m_pending += changes;
+        return true;
+    }
+    if (save(changes))
+        return true;
+    reportFailure();
+    return false;
+}
+
+Settings::Batch::Batch(Settings& settings) : m_settings(&settings)
+{
+    ++m_settings->m_batchDepth;
+}
+
+Settings::Batch::~Batch()
+{
+    finish();
+}
+
+bool Settings::Batch::finish()
+{
+    if (m_done)
+        return m_ok;
+    m_done = true;
+    Settings& s = *m_settings;
+    if (--s.m_batchDepth > 0)
+        return m_ok;
+    const QList<Change> changes = std::exchange(s.m_pending, {});
+    if (!changes.isEmpty() && !s.save(changes)) {
+        m_ok = false;
+        s.reportFailure();
+    }
+    return m_ok;
 }
 
 bool Settings::writeInt(const QString& section, const QString& key, int value)
 {
-    m_ini->setValue(keyOf(section, key), QString::number(value));
-    return commit();
+    return write({{section, key, QString::number(value)}});
 }
 
 bool Settings::writeBool(const QString& section, const QString& key, bool value)
 {
-    m_ini->setValue(keyOf(section, key), value ? QStringLiteral("1") : QStringLiteral("0"));
-    return commit();
+    return write({{section, key, value ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 
 bool Settings::writeText(const QString& section, const QString& key, const QString& value)
 {
-    m_ini->setValue(keyOf(section, key), value);
-    return commit();
+    return write({{section, key, value}});
 }
 
 int Settings::selectedStation() const
@@ -123,19 +297,25 @@ StoredGeometry Settings::geometry(const GeometrySection& s) const
 bool Settings::setPosition(const GeometrySection& s, int left, int top)
 {
     const QString section = QString::fromLatin1(s.section);
-    return writeInt(section, s.longKeys ? QStringLiteral("Left") : QStringLiteral("x"), left) &&
-           writeInt(section, s.longKeys ? QStringLiteral("Top") : QStringLiteral("y"), top);
+    // Both keys in one write: a position is never stored half.
+    return write({{section, s.longKeys ? QStringLiteral("Left") : QStringLiteral("x"), QString::number(left)},
+                  {section, s.longKeys ? QStringLiteral("Top") : QStringLiteral("y"), QString::number(top)}});
 }
 
 bool Settings::setGeometry(const GeometrySection& s, const StoredGeometry& g)
 {
-    if (!setPosition(s, g.left, g.top))
-        return false;
-    if (!s.hasSize)
-        return true;
     const QString section = QString::fromLatin1(s.section);
-    return writeInt(section, s.longKeys ? QStringLiteral("width") : QStringLiteral("w"), g.width) &&
-           writeInt(section, s.longKeys ? QStringLiteral("height") : QStringLiteral("h"), g.height);
+    QList<Change> changes{
+        {section, s.longKeys ? QStringLiteral("Left") : QStringLiteral("x"), QString::number(g.left)},
+        {section, s.longKeys ? QStringLiteral("Top") : QStringLiteral("y"), QString::number(g.top)}};
+    if (s.hasSize) {
+        changes.append(
+            {section, s.longKeys ? QStringLiteral("width") : QStringLiteral("w"), QString::number(g.width)});
+        changes.append({section, s.longKeys ? QStringLiteral("height") : QStringLiteral("h"),
+                        QString::number(g.height)});
+    }
+    // One write: all keys of the section, or (when the file cannot be written) none of them.
+    return write(changes);
 }
 
 QString Settings::serverKey(Server server)

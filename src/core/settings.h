@@ -1,12 +1,16 @@
 #pragma once
 // The settings file: one INI file, read and written by section and key. Every key has its default
-// beside it; integers and booleans are written as decimal integers ("1"/"0"); every write is synced
-// to disk before it returns.
+// beside it; integers and booleans are written as decimal integers ("1"/"0"). Every read looks at
+// the file as it is on disk, and every write is on disk when it returns (except inside a Batch,
+// whose writes reach the disk together when it ends). A write changes only the lines of its keys:
+// the rest of the file, comments and hand edits made while the widget runs included, stays as it is.
+#include <QList>
+#include <QObject>
 #include <QRect>
-#include <QSettings>
+#include <QSize>
 #include <QString>
 #include <QUrl>
-#include <memory>
+#include <optional>
 
 // The four outside servers. Their hosts are settings (section "servery").
 enum class Server { Data, Chmu, MapPortal, ForecastService };
@@ -53,17 +57,69 @@ using GeometrySections::Map;
 using GeometrySections::Radar;
 } // namespace ImageWindowPositions
 
-class Settings
+// The geometry that stored values may give a window. Sizes are kept between the window's minimum
+// and the larger of its designed size and the screen area (capped by the window's maximum); a
+// width or height of 0 or less gives the designed one. Positions are kept, however far off the
+// screen (the W key brings windows back), but within +-MaxStoredCoordinate so that no coordinate
+// arithmetic can overflow. An empty screen area (no screen known) bounds sizes by
+// FallbackScreenSize. Sections without a stored size keep width and height as given.
+inline constexpr int MaxStoredCoordinate = 100000;
+inline constexpr QSize FallbackScreenSize(4096, 4096);
+StoredGeometry BoundedGeometry(const StoredGeometry& stored, const GeometrySection& section,
+                               const QRect& screenArea, const QSize& minimumSize, const QSize& maximumSize);
+
+class Settings : public QObject
 {
+    Q_OBJECT
   public:
-    // Opens (or prepares to create) the INI file at path. A missing file is not an error.
-    explicit Settings(const QString& iniPath);
-    ~Settings();
+    // The INI file at iniPath. A missing file is not an error: reads give defaults and the first
+    // write creates it. presetPath, when given, is a read-only file whose keys stand in for keys
+    // that iniPath lacks (the file beside an executable whose folder may not be written); every
+    // write goes to iniPath.
+    explicit Settings(const QString& iniPath, const QString& presetPath = QString(),
+                      QObject* parent = nullptr);
+    ~Settings() override;
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
     QString path() const;
+    QString presetPath() const { return m_presetPath; }
 
+    // Writes made while a Batch lives are kept in memory and reach the disk in one write when the
+    // outermost Batch ends (the exit's many keys); reads meanwhile see them.
+    class Batch
+    {
+      public:
+        explicit Batch(Settings& settings);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Ends the batch now (the outermost one saves); false when that save failed.
+        bool finish();
+
+      private:
+        Settings* m_settings;
+        bool m_ok = true;
+        bool m_done = false;
+        friend class Settings;
+    };
+
+    // True once a write has failed. The first failure also emits saveFailed().
+    bool hasSaveFailed() const { return m_saveFailed; }
+    // How many times the file has been written (tests and diagnostics).
+    int saveCount() const { return m_saveCount; }
+
+    // Temporary files "<settings file name>.XXXXXX" (six random letters and digits) that an
+    // interrupted save left beside iniPath and that are older than maxAgeSeconds are removed. Only
+    // regular files of exactly that pattern, with both upper- and lower-case letters as random
+    // names have, are touched. Returns the number removed.
+    static int RemoveStaleTemporaries(const QString& iniPath, qint64 maxAgeSeconds);
+
+  signals:
+    // The settings could not be saved to path (emitted once, at the first failed write).
+    void saveFailed(const QString& path);
+
+  public:
     // Generic access. Reads never fail: missing or unreadable values give the default.
     // An integer that is not a whole number gives the default; a boolean is true for a non-zero integer.
     int readInt(const QString& section, const QString& key, int defaultValue) const;
@@ -103,8 +159,24 @@ class Settings
     bool setExtraCertificatesFile(const QString& pemPath);
 
   private:
-    bool commit();
-    std::unique_ptr<QSettings> m_ini;
+    struct Change
+    {
+        QString section;
+        QString key;
+        QString value;
+    };
+    std::optional<QString> stored(const QString& section, const QString& key) const;
+    bool write(const QList<Change>& changes);
+    bool save(const QList<Change>& changes);
+    void reportFailure();
+
+    QString m_path;
+    QString m_presetPath;
+    QList<Change> m_pending; // writes of the running batch
+    int m_batchDepth = 0;
+    bool m_batchFailed = false;
+    bool m_saveFailed = false;
+    int m_saveCount = 0;
 };
 
 // Builds the address of path on a host setting value (see Settings::serverHost).

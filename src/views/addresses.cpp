@@ -39,7 +39,8 @@ QString TemperatureMapPath(const MapSlot& s)
 
 std::optional<QString> AladinRunLabel(int hour, int summerTimeOffset)
 {
-    const int h = hour - summerTimeOffset;
+    // In 64 bits: the offset comes from a server and may be any int (-2147483648 included).
+    const qint64 h = qint64(hour) - qint64(summerTimeOffset);
     if (h >= 1 && h <= 6)
         return QStringLiteral("00");
     if (h >= 7 && h <= 12)

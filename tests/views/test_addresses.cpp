@@ -2,6 +2,7 @@
 #include "views/addresses.h"
 
 #include <QTest>
+#include <limits>
 
 namespace {
 const QString kAladin = QStringLiteral("/files/portal/docs/meteo/ov/aladin/results/public/meteogramy/data/");
@@ -95,6 +96,11 @@ void TestAddresses::runLabel_data()
     QTest::newRow("0, offset -1") << 0 << -1 << "00";
     QTest::newRow("23, offset -2") << 23 << -2 << "";
     QTest::newRow("negative hour") << -1 << 0 << "";
+    // Whatever int the table held: no overflow (run under -fsanitize=undefined), no run.
+    QTest::newRow("23, lowest int offset") << 23 << std::numeric_limits<int>::min() << "";
+    QTest::newRow("0, lowest int offset") << 0 << std::numeric_limits<int>::min() << "";
+    QTest::newRow("-2, highest int offset") << -2 << std::numeric_limits<int>::max() << "";
+    QTest::newRow("23, highest int offset") << 23 << std::numeric_limits<int>::max() << "";
 }
 
 void TestAddresses::runLabel()

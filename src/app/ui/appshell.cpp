@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
@@ -263,7 +264,9 @@ void AppShell::showMainWindowAtStartup()
     m_tray->show();
     updateTrayTip();
     m_acknowledgedIssued = m_settings.acknowledgedIssued();
-    const StoredGeometry pos = m_settings.geometry(GeometrySections::Main);
+    const QRect screen = m_main.screen() ? m_main.screen()->availableVirtualGeometry() : QRect();
+    const StoredGeometry pos =
+        BoundedGeometry(m_settings.geometry(GeometrySections::Main), GeometrySections::Main, screen, {}, {});
     m_main.move(pos.left, pos.top);
     // The start-up refreshes the selected station itself: this first show asks for nothing more.
     m_mainShown = true;

@@ -1,17 +1,25 @@
 #include "app/ui/singleinstance.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 const QByteArray kShowRequest = "show\n";
-}
+// A start that finds the lock taken tries this often to reach the running widget (which may be
+// between taking the lock and listening) before it ends anyway.
+constexpr int kConnectAttempts = 30;
+constexpr int kConnectRetryMs = 100;
+} // namespace
 
 QString SingleInstance::serverName(const QString& settingsPath)
 {
-    QString path = QFileInfo(settingsPath).absoluteFilePath();
+    QString path = QDir::cleanPath(QFileInfo(settingsPath).absoluteFilePath());
 #ifdef Q_OS_WIN
     path = path.toLower(); // one file, whatever the letter case of its path
 #endif
@@ -19,48 +27,112 @@ QString SingleInstance::serverName(const QString& settingsPath)
     return QStringLiteral("vetrnik-") + QString::fromLatin1(hash.left(24));
 }
 
+QString SingleInstance::runtimeFolder()
+{
+    // On Unix $XDG_RUNTIME_DIR (or a 0700 folder Qt makes and checks for the user; Qt gives none
+    // when someone else owns it); never the shared temporary folder itself.
+    static const QString folder = [] {
+#ifdef Q_OS_WIN
+        // Windows has no runtime folder of its own (Qt gives the home folder): the local app data.
+        QString f;
+#else
+        QString f = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+#endif
+        if (f.isEmpty())
+            f = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QDir().mkpath(f);
+        return f;
+    }();
+    return folder;
+}
+
 SingleInstance::SingleInstance(const QString& settingsPath, QObject* parent)
     : QObject(parent), m_name(serverName(settingsPath))
 {
+#ifdef Q_OS_WIN
+    // A pipe name; the runtime folder's hash makes it the user's own.
+    m_socket = m_name + QLatin1Char('-') +
+               QString::fromLatin1(
+                   QCryptographicHash::hash(runtimeFolder().toLower().toUtf8(), QCryptographicHash::Sha256)
+                       .toHex()
+                       .left(12));
+#else
+    // A full path: the socket file lives in the user's own runtime folder.
+    m_socket = QDir(runtimeFolder()).filePath(m_name);
+#endif
 }
 
 SingleInstance::~SingleInstance() = default;
 
+QString SingleInstance::lockFilePath() const
+{
+    return QDir(runtimeFolder()).filePath(m_name + QStringLiteral(".lock"));
+}
+
 void SingleInstance::claim()
 {
-    if (m_probe || m_server)
+    if (m_lock || m_probe || m_server)
         return;
+    m_lock = std::make_unique<QLockFile>(lockFilePath());
+    // Held for as long as the widget runs: never stale by age, only when its process is gone.
+    m_lock->setStaleLockTime(0);
+    QTimer::singleShot(0, this, [this] {
+        if (m_lock->tryLock(0)) {
+            becomePrimary();
+            return;
+        }
+        if (m_lock->error() != QLockFile::LockFailedError) {
+            // No lock can be made here at all (an unwritable runtime folder): run rather than never
+            // start; the socket still lets a later start find this one.
+            m_lock.reset();
+            becomePrimary();
+            return;
+        }
+        askRunningInstance();
+    });
+}
+
+void SingleInstance::askRunningInstance()
+{
     m_probe = new QLocalSocket(this);
     connect(m_probe, &QLocalSocket::connected, this, [this] {
         m_probe->write(kShowRequest);
         m_probe->disconnectFromServer(); // writes what is pending first
     });
-    connect(m_probe, &QLocalSocket::disconnected, this, [this] {
-        if (m_decided)
-            return;
-        m_decided = true;
-        emit secondary();
-    });
+    connect(m_probe, &QLocalSocket::disconnected, this, [this] { decideSecondary(); });
     connect(m_probe, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError) {
         if (m_decided || m_probe->state() == QLocalSocket::ConnectedState)
             return;
-        becomePrimary();
+        if (++m_attempts >= kConnectAttempts) {
+            decideSecondary(); // the lock's holder does not answer: end all the same
+            return;
+        }
+        QTimer::singleShot(kConnectRetryMs, this, [this] {
+            if (!m_decided)
+                m_probe->connectToServer(m_socket);
+        });
     });
-    m_probe->connectToServer(m_name);
+    m_probe->connectToServer(m_socket);
+}
+
+void SingleInstance::decideSecondary()
+{
+    if (m_decided)
+        return;
+    m_decided = true;
+    emit secondary();
 }
 
 void SingleInstance::becomePrimary()
 {
     m_decided = true;
-    m_probe->deleteLater();
-    m_probe = nullptr;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_name)) {
-        // Nobody answered, so a name left behind by a crashed run is stale: take it over.
-        QLocalServer::removeServer(m_name);
-        m_server->listen(m_name);
-    }
+    // Holding the lock, this is the only instance: a socket file left by a run that was killed is
+    // stale and may go. Without the lock, another's socket is left alone.
+    if (m_lock)
+        QLocalServer::removeServer(m_socket);
+    m_server->listen(m_socket);
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = m_server->nextPendingConnection()) {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);

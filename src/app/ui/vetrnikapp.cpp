@@ -1,13 +1,17 @@
 #include "app/ui/vetrnikapp.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QTimer>
 
 #include "app/ui/appshell.h"
+#include "app/ui/filenotice.h"
 #include "app/ui/loadingwindow.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/settingswindow.h"
 #include "app/ui/stationrefresher.h"
+#include "core/paths.h"
 #include "core/settings.h"
 #include "net/webaccess.h"
 #include "views/ui/viewsmodule.h"
@@ -15,6 +19,11 @@
 #include "widgets/controls.h"
 #include "widgets/pictures.h"
 #include "widgets/resources.h"
+
+namespace {
+const char* const kSettingsNoticeName = "settingsNotice";
+constexpr qint64 kMaxCertificatesFileBytes = 4 * 1024 * 1024;
+} // namespace
 
 void VetrnikApp::setUpApplication()
 {
@@ -28,12 +37,20 @@ void VetrnikApp::setUpApplication()
 }
 
 VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
-    : QObject(parent), m_settings(std::make_unique<Settings>(settingsPath)),
+    : QObject(parent), m_settings(std::make_unique<Settings>(settingsPath, AppPaths::presetSettingsFile())),
       m_web(std::make_unique<WebAccess>())
 {
+    // A certificate file that cannot be used is said once; the widget goes on with the system's CAs.
+    // Only a regular file of a sensible size is read (a device or a huge file would never end).
     const QString extraCertificates = m_settings->extraCertificatesFile();
-    if (!extraCertificates.isEmpty())
-        m_web->addTrustedCertificates(extraCertificates);
+    const QFileInfo certificatesInfo(extraCertificates);
+    if (!extraCertificates.isEmpty() &&
+        (!certificatesInfo.isFile() || certificatesInfo.size() > kMaxCertificatesFileBytes ||
+         !m_web->addTrustedCertificates(extraCertificates)))
+        QTimer::singleShot(0, this, [this, extraCertificates] {
+            ShowFileNotice(m_main.get(), QStringLiteral("certificatesNotice"),
+                           CertificatesUnreadableText(extraCertificates));
+        });
 
     // Window creation order: loading window, main window, settings window, then the modules' windows.
     m_loading = new LoadingWindow;
@@ -47,6 +64,9 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
     hooks.summerTimeOffset = [this] { return m_shell->SummerTimeOffset(); };
     m_views = std::make_unique<ViewsModule>(*m_web, *m_settings, hooks, c.Timer2, c.Timer3, c.Timer5);
     m_warnings = std::make_unique<WarningsModule>(*m_web, *m_settings);
+    connect(m_settings.get(), &Settings::saveFailed, this, [this](const QString& path) {
+        ShowFileNotice(m_main.get(), QString::fromLatin1(kSettingsNoticeName), SettingsSaveFailedText(path));
+    });
 
     MainWindow* main = m_main.get();
     ViewsModule* views = m_views.get();
@@ -99,6 +119,8 @@ void VetrnikApp::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // The exit's writes reach the file in one save.
+    Settings::Batch batch(*m_settings);
     m_shell->removeTrayIcon();
     m_shell->saveWindowPosition();
     m_views->savePositionsOnExit();
@@ -120,7 +142,16 @@ void VetrnikApp::showMainWindow()
 void VetrnikApp::exitApplicationWhenFinished()
 {
     // Not QCoreApplication::quit(): that closes every visible window before the loop ends.
-    connect(this, &VetrnikApp::finished, qApp, [] { QCoreApplication::exit(0); });
+    connect(this, &VetrnikApp::finished, qApp, [this] {
+        // When the exit's save failed, its box is shown and the widget ends once it is closed.
+        auto* notice =
+            m_main ? m_main->findChild<QMessageBox*>(QString::fromLatin1(kSettingsNoticeName)) : nullptr;
+        if (notice && notice->isVisible()) {
+            connect(notice, &QObject::destroyed, qApp, [] { QCoreApplication::exit(0); });
+            return;
+        }
+        QCoreApplication::exit(0);
+    });
 }
 
 LoadingWindow* VetrnikApp::loadingWindow() const

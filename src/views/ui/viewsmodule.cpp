@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QMovie>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <memory>
 #include <utility>
@@ -99,6 +100,12 @@ struct ViewsModule::Private
         return IsValidStation(index) ? index : 0;
     }
     int summerTimeOffset() const { return hooks.summerTimeOffset ? hooks.summerTimeOffset() : 0; }
+    // Stored geometry as window may take it (sizes within what it and the screen hold).
+    StoredGeometry stored(const QWidget* window, const GeometrySection& s) const
+    {
+        const QRect screen = window->screen() ? window->screen()->availableVirtualGeometry() : QRect();
+        return BoundedGeometry(settings.geometry(s), s, screen, window->minimumSize(), window->maximumSize());
+    }
 
     void openPage(const QUrl& url) { QDesktopServices::openUrl(url); }
 
@@ -151,7 +158,7 @@ struct ViewsModule::Private
     void mapShowStep()
     {
         startIfStopped(timer5);
-        const StoredGeometry g = settings.geometry(ImageWindowPositions::Map);
+        const StoredGeometry g = stored(map.get(), ImageWindowPositions::Map);
         map->setOuterSize(g.width, g.height);
         FetchTemperatureMap();
     }
@@ -230,7 +237,7 @@ struct ViewsModule::Private
                     aladin->setOuterSize(AladinOuterSize.width(), AladinOuterSize.height());
                     aladinSized = true;
                 }
-                const StoredGeometry g = settings.geometry(ImageWindowPositions::Aladin);
+                const StoredGeometry g = stored(aladin.get(), ImageWindowPositions::Aladin);
                 aladin->move(g.left, g.top);
                 aladin->image()->setImage(picture);
             });
@@ -254,7 +261,7 @@ struct ViewsModule::Private
     }
     void graphsShowStep()
     {
-        applyStored(graphs.get(), settings.geometry(ImageWindowPositions::Graphs));
+        applyStored(graphs.get(), stored(graphs.get(), ImageWindowPositions::Graphs));
         FetchGraph(selectedStation(), graphQuantity, graphs->period());
     }
     void graphsHideStep()
@@ -396,7 +403,7 @@ void ViewsModule::toggleForecast()
             if (picture.isNull() || switched)
                 return;
             p->forecast->show();
-            const StoredGeometry g = p->settings.geometry(ImageWindowPositions::Forecast);
+            const StoredGeometry g = p->stored(p->forecast.get(), ImageWindowPositions::Forecast);
             p->forecast->move(g.left, g.top);
             p->forecast->image()->setImage(picture);
         });
@@ -410,14 +417,15 @@ void ViewsModule::toggleRadar()
     } else {
         d->radar->show();
         d->radarShowStep();
-        Private::applyStored(d->radar.get(), d->settings.geometry(ImageWindowPositions::Radar));
+        Private::applyStored(d->radar.get(), d->stored(d->radar.get(), ImageWindowPositions::Radar));
     }
     if (d->cloudiness->isVisible()) {
         d->cloudinessHideStep();
         d->cloudiness->hide();
     } else {
         d->cloudiness->show();
-        Private::applyStored(d->cloudiness.get(), d->settings.geometry(ImageWindowPositions::Cloudiness));
+        Private::applyStored(d->cloudiness.get(),
+                             d->stored(d->cloudiness.get(), ImageWindowPositions::Cloudiness));
     }
 }
 
@@ -430,7 +438,7 @@ void ViewsModule::toggleMap()
     }
     d->map->show();
     d->mapShowStep();
-    const StoredGeometry g = d->settings.geometry(ImageWindowPositions::Map);
+    const StoredGeometry g = d->stored(d->map.get(), ImageWindowPositions::Map);
     d->map->move(g.left, g.top);
 }
 

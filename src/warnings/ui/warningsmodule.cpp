@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QPoint>
+#include <QScreen>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/clock.h"
@@ -136,7 +137,9 @@ void WarningsModule::Private::finish(bool ok, const BulletinReadResult& result)
         const WarningsView view = BuildWarningsView(result, Clock::now());
         latestListLines = int(view.lines.size());
         if (request.fill) {
-            const StoredGeometry g = settings.geometry(GeometrySections::Warnings);
+            const QRect screen = window->screen() ? window->screen()->availableVirtualGeometry() : QRect();
+            const StoredGeometry g = BoundedGeometry(settings.geometry(GeometrySections::Warnings),
+                                                     GeometrySections::Warnings, screen, {}, {});
             moveWindow(QPoint(g.left, g.top));
             window->showView(view);
             if (request.show)

@@ -1,9 +1,16 @@
 // One running widget per settings file: a second start finds the first, asks it to show its main
 // window and ends; a different settings file is a different widget.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <memory>
+#include <vector>
 
 #include "app/ui/singleinstance.h"
 #include "testsupport.h"
@@ -17,6 +24,10 @@ class TestAppInstance : public QObject
     void secondStartAsksTheFirstToShow();
     void otherSettingsFileIsAnotherWidget();
     void staleNameIsTakenOver();
+    void namesLiveInTheUsersRuntimeFolder();
+    void racingStartsLeaveOneOwner();
+    void startWithoutTheLockNeverOwns();
+    void racingProcessesLeaveOneWidget();
 };
 
 namespace {
@@ -87,12 +98,33 @@ void TestAppInstance::staleNameIsTakenOver()
 #ifdef Q_OS_UNIX
     ScratchFolder scratch;
     const QString ini = scratch.file(QStringLiteral("vetrnik.ini"));
-    // A crashed run leaves its socket file behind; nobody answers on it.
-    const QString leftover = QDir(QDir::tempPath()).filePath(SingleInstance::serverName(ini));
-    QFile f(leftover);
+    SingleInstance next(ini);
+    // A crashed run leaves its socket file and its lock behind; nobody answers on the socket and
+    // the process named in the lock is gone.
+    QFile f(next.socketName());
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
-    SingleInstance next(ini);
+    {
+        // A lock as Qt writes it, its first line naming a process that has ended.
+        QLockFile own(next.lockFilePath());
+        QVERIFY(own.tryLock(0));
+        QFile lock(next.lockFilePath());
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = lock.readAll().split('\n');
+        lock.close();
+        own.unlock();
+        QProcess gone;
+        gone.start(QStringLiteral("/bin/true"));
+        QVERIFY(gone.waitForStarted(10000));
+        const qint64 goneId = gone.processId();
+        QVERIFY(gone.waitForFinished(10000));
+        QCOMPARE(lines.first(), QByteArray::number(QCoreApplication::applicationPid()));
+        lines.first() = QByteArray::number(goneId);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(lines.join('\n'));
+        lock.close();
+    }
+    QVERIFY(QFile::exists(next.lockFilePath()));
     QCOMPARE(claim(next), Outcome::Primary);
     SingleInstance later(ini);
     QCOMPARE(claim(later), Outcome::Secondary);
@@ -101,5 +133,156 @@ void TestAppInstance::staleNameIsTakenOver()
 #endif
 }
 
-QTEST_MAIN(TestAppInstance)
+void TestAppInstance::namesLiveInTheUsersRuntimeFolder()
+{
+    ScratchFolder scratch;
+    SingleInstance instance(scratch.file(QStringLiteral("vetrnik.ini")));
+    const QString folder = QFileInfo(SingleInstance::runtimeFolder()).canonicalFilePath();
+    QVERIFY(!folder.isEmpty());
+    QCOMPARE(QFileInfo(QFileInfo(instance.lockFilePath()).absolutePath()).canonicalFilePath(), folder);
+#ifdef Q_OS_UNIX
+    QCOMPARE(QFileInfo(QFileInfo(instance.socketName()).absolutePath()).canonicalFilePath(), folder);
+    // Nobody else may make or remove names there.
+    QVERIFY(folder != QFileInfo(QDir::tempPath()).canonicalFilePath());
+    const QFile::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                      QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                      QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFileInfo(folder).permissions() & others, QFile::Permissions());
+#endif
+}
+
+void TestAppInstance::racingStartsLeaveOneOwner()
+{
+    ScratchFolder scratch;
+    const QString ini = scratch.file(QStringLiteral("vetrnik.ini"));
+    for (int round = 0; round < 5; ++round) {
+        std::vector<std::unique_ptr<SingleInstance>> starts;
+        std::vector<std::unique_ptr<QSignalSpy>> primaries, secondaries, shows;
+        for (int i = 0; i < 10; ++i) {
+            starts.push_back(std::make_unique<SingleInstance>(ini));
+            primaries.push_back(std::make_unique<QSignalSpy>(starts.back().get(), &SingleInstance::primary));
+            secondaries.push_back(
+                std::make_unique<QSignalSpy>(starts.back().get(), &SingleInstance::secondary));
+            shows.push_back(
+                std::make_unique<QSignalSpy>(starts.back().get(), &SingleInstance::showRequested));
+        }
+        // All ten look before any of them has decided.
+        for (auto& s : starts)
+            s->claim();
+        auto decided = [&] {
+            int n = 0;
+            for (int i = 0; i < 10; ++i)
+                n += primaries[i]->count() + secondaries[i]->count();
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(decided(), 10, 20000);
+        int owners = 0;
+        for (auto& spy : primaries)
+            owners += spy->count();
+        QCOMPARE(owners, 1);
+        // Every other start reached the owner.
+        auto showRequests = [&] {
+            int n = 0;
+            for (auto& spy : shows)
+                n += spy->count();
+            return n;
+        };
+        QTRY_COMPARE(showRequests(), 9);
+    }
+}
+
+void TestAppInstance::startWithoutTheLockNeverOwns()
+{
+    // The lock is held by a start that has not listened yet (or whose socket went away): a racing
+    // start finds no one on the socket, yet it must not take over.
+    ScratchFolder scratch;
+    const QString ini = scratch.file(QStringLiteral("vetrnik.ini"));
+    SingleInstance racing(ini);
+    QLockFile holder(racing.lockFilePath());
+    QVERIFY(holder.tryLock(0));
+    QCOMPARE(claim(racing), Outcome::Secondary);
+    // Once the holder is gone, the next start owns.
+    holder.unlock();
+    SingleInstance next(ini);
+    QCOMPARE(claim(next), Outcome::Primary);
+}
+
+namespace {
+// Child mode of this executable: one start of the widget's single-instance step. Prints "primary"
+// and stays until killed (at most 60 s), or prints "secondary" and ends.
+int runChild(int argc, char* argv[], const QString& ini)
+{
+    QCoreApplication app(argc, argv);
+    SingleInstance instance(ini);
+    QObject::connect(&instance, &SingleInstance::primary, &app, [] {
+        fputs("primary\n", stdout);
+        fflush(stdout);
+        QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(0); });
+    });
+    QObject::connect(&instance, &SingleInstance::secondary, &app, [] {
+        fputs("secondary\n", stdout);
+        fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    instance.claim();
+    return app.exec();
+}
+} // namespace
+
+void TestAppInstance::racingProcessesLeaveOneWidget()
+{
+    ScratchFolder scratch;
+    const QString ini = scratch.file(QStringLiteral("vetrnik.ini"));
+    std::vector<std::unique_ptr<QProcess>> starts;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VETRNIK_INSTANCE_CHILD"), ini);
+    for (int i = 0; i < 10; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        starts.push_back(std::move(p));
+    }
+    for (auto& p : starts)
+        p->start(QCoreApplication::applicationFilePath(), {});
+    auto outputs = [&](const QByteArray& word) {
+        int n = 0;
+        for (auto& p : starts) {
+            // Peeked, not read: the output stays for the next count.
+            if (p->peek(64).contains(word))
+                ++n;
+        }
+        return n;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(outputs("primary") + outputs("secondary"), 10, 60000);
+    QCOMPARE(outputs("primary"), 1);
+    // The nine others have ended; the widget is still running.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        [&] {
+            int running = 0;
+            for (auto& p : starts)
+                running += p->state() != QProcess::NotRunning;
+            return running;
+        }(),
+        1, 20000);
+    // Killed, it leaves its lock and socket behind; the next start takes over.
+    for (auto& p : starts) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            QTRY_COMPARE_WITH_TIMEOUT(p->state(), QProcess::NotRunning, 10000);
+        }
+    }
+    SingleInstance next(ini);
+    QCOMPARE(claim(next), Outcome::Primary);
+}
+
+int main(int argc, char* argv[])
+{
+    const QByteArray childIni = qgetenv("VETRNIK_INSTANCE_CHILD");
+    if (!childIni.isEmpty())
+        return runChild(argc, argv, QString::fromLocal8Bit(childIni));
+    QApplication app(argc, argv);
+    TestAppInstance test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_app_instance.moc"
