@@ -8,7 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <limits>
 
@@ -154,6 +154,42 @@ class SystemProxyFactory : public QNetworkProxyFactory
     }
 };
 
+// A download's file while it is written: a unique name beside its target, removed unless it was
+// moved into place.
+class PartFile : public QFile
+{
+  public:
+    explicit PartFile(const QString& target) : QFile(uniqueName(target)) {}
+    ~PartFile() override
+    {
+        if (!m_moved) {
+            close();
+            remove();
+        }
+    }
+
+    bool moveInto(const QString& target)
+    {
+        close();
+        QFile::remove(target); // rename() never replaces an existing file
+        m_moved = rename(target);
+        return m_moved;
+    }
+
+  private:
+    static QString uniqueName(const QString& target)
+    {
+        // QTemporaryFile picks a name no one else uses; the file is then written unbuffered.
+        QTemporaryFile reserve(target + QStringLiteral(".XXXXXX.part"));
+        if (!reserve.open())
+            return QString();
+        reserve.setAutoRemove(false);
+        return reserve.fileName();
+    }
+
+    bool m_moved = false;
+};
+
 bool isSuccessStatus(int status)
 {
     return status >= 200 && status <= 299;
@@ -272,10 +308,11 @@ void WebAccess::DownloadToFile(const QUrl& url, const QString& localPath, QObjec
 
     // Written beside the target and renamed over it only after a complete download, so a failed
     // download never leaves half a file or spoils the previous one. Unbuffered, so that a write the
-    // disk refuses fails at write(): Qt 6.4's QSaveFile::commit() does not report a failure of the
-    // flush of buffered data, and renames the short file into place.
-    auto file = std::make_unique<QSaveFile>(localPath);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    // disk refuses fails at write(). Not a QSaveFile: its commit() syncs the file to disk on this
+    // thread (milliseconds per download on a busy disk, for a file that lives a moment), and in Qt
+    // 6.4 it does not report a failed flush of buffered data.
+    auto file = std::make_unique<PartFile>(localPath);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         callback.callLater(this, false);
         return;
     }
@@ -286,8 +323,8 @@ void WebAccess::DownloadToFile(const QUrl& url, const QString& localPath, QObjec
     QNetworkReply* reply = d->manager->get(request);
 
     auto* transfer = new Transfer(this, reply, d->limits, context, std::move(callback));
-    QSaveFile* out = file.release();
-    out->setParent(transfer);
+    PartFile* out = file.release();
+    out->setParent(transfer); // removed with the transfer unless renamed into place
 
     // Takes what the reply holds into the file, within the budget. False when the transfer is over.
     auto drain = [transfer, reply, out] {
@@ -318,9 +355,10 @@ void WebAccess::DownloadToFile(const QUrl& url, const QString& localPath, QObjec
             if (length.isValid() && !encoded && length.toLongLong() != received)
                 ok = false;
         }
-        // The file must hold every byte received before it replaces the previous one; without a
-        // commit the QSaveFile discards its temporary file.
-        ok = ok && out->flush() && out->size() == received && out->commit();
+        // The file must hold every byte received before it replaces the previous one; a file that
+        // is not renamed into place is removed with the transfer.
+        ok = ok && out->size() == received;
+        ok = ok && out->moveInto(localPath);
         if (ok && QFileInfo(localPath).size() != received) {
             QFile::remove(localPath); // short after all: never left behind as data
             ok = false;
