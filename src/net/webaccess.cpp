@@ -17,6 +17,7 @@
 #endif
 
 #include "core/paths.h"
+#include "net/requestlog.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ WebAccess::WebAccess(QObject* parent) : QObject(parent), d(std::make_unique<Priv
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     d->manager = new QNetworkAccessManager(this);
     d->manager->setProxyFactory(new SystemProxyFactory); // the manager takes ownership
+    new RequestLog(d->manager);                          // one debug line per request
 }
 
 WebAccess::~WebAccess()
