@@ -78,13 +78,16 @@ if "$BIN" --no-such-option >/dev/null 2>&1; then fail "an unknown option was acc
 echo "--help and --version: ok ($(echo "$ver" | tr '\n' ' '))"
 
 # 5. A short run of the installed widget on a virtual display against the stand-in.
-PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"$BUILD_DIR/bin/vetrnik-standin" --http-port "$PORT" --https-port -1 >"$SCRATCH/standin.log" 2>&1 &
+# The stand-in on a free port of its choosing; it prints its address once it listens.
+"$BUILD_DIR/bin/vetrnik-standin" --http-port 0 --https-port -1 >"$SCRATCH/standin.log" 2>&1 &
 STANDIN_PID=$!
-for _ in $(seq 1 50); do
-  if (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; then break; fi
+PORT=""
+for _ in $(seq 1 100); do
+  PORT=$(sed -n 's|^vetrnik-standin: http://127.0.0.1:\([0-9]*\)$|\1|p' "$SCRATCH/standin.log")
+  if [ -n "$PORT" ]; then break; fi
   sleep 0.1
 done
+[ -n "$PORT" ] || { cat "$SCRATCH/standin.log"; fail "the stand-in did not start"; }
 PROFILE="$SCRATCH/profile"
 mkdir -p "$PROFILE"
 printf '[servery]\ndata=http://127.0.0.1:%s\nchmi=http://127.0.0.1:%s\nmapa=http://127.0.0.1:%s\npredpoved=http://127.0.0.1:%s\n' \

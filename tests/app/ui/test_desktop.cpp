@@ -348,6 +348,5 @@ void TestDesktop::startAtLoginRowPlace()
     QCOMPARE(window.size(), QSize(SettingsWindow::ClientWidth, SettingsWindow::ClientHeight));
 }
 
-
 QTEST_MAIN(TestDesktop)
 #include "test_desktop.moc"
