@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders every window of the widget against an in-process stand-in and writes PNG screenshots.
 #   bash scripts/screenshots.sh [output folder]     (default: screenshots/)
+# writes one set as designed, one at a scale factor of 2 (2x/) and one under a dark palette (dark/).
 # Expects a build in $BUILD_DIR (default build/; scripts/run.sh makes one). Without a display the
 # windows are real X11 windows on a virtual display (xvfb-run); with QT_QPA_PLATFORM=offscreen they
 # are rendered without any display.
@@ -15,11 +16,18 @@ fi
 # shellcheck source=scripts/fonts.sh
 source scripts/fonts.sh "$BUILD_DIR"
 mkdir -p "$OUT"
-if [ -n "${DISPLAY:-}" ] || [ "${QT_QPA_PLATFORM:-}" = "offscreen" ]; then
-  "$TOOL" "$OUT"
-elif command -v xvfb-run >/dev/null 2>&1; then
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1200x24" "$TOOL" "$OUT"
-else
-  QT_QPA_PLATFORM=offscreen "$TOOL" "$OUT"
-fi
-echo "Screenshots written to $(cd "$OUT" && pwd)"
+shoot() {
+  if [ -n "${DISPLAY:-}" ] || [ "${QT_QPA_PLATFORM:-}" = "offscreen" ]; then
+    "$TOOL" "$@"
+  elif command -v xvfb-run >/dev/null 2>&1; then
+    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1200x24" "$TOOL" "$@"
+  else
+    QT_QPA_PLATFORM=offscreen "$TOOL" "$@"
+  fi
+}
+shoot "$OUT"
+# The same windows at a scale factor of 2 and under a dark system palette.
+mkdir -p "$OUT/2x" "$OUT/dark"
+QT_SCALE_FACTOR=2 shoot "$OUT/2x"
+shoot --dark-palette "$OUT/dark"
+echo "Screenshots written to $(cd "$OUT" && pwd) (and its folders 2x and dark)"

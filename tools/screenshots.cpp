@@ -1,9 +1,12 @@
 // Renders the widget's windows against an in-process stand-in and writes PNG screenshots:
-//   vetrnik-screenshots [output folder]   (default: ./screenshots)
+//   vetrnik-screenshots [--dark-palette] [output folder]   (default: ./screenshots)
+// --dark-palette sets a dark system palette first (as a dark desktop theme would), to see that
+// every window keeps its designed colours.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise, with a scratch settings
 // file and scratch download folder, so it touches nothing of an installed widget.
 #include <QApplication>
 #include <QDir>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -73,7 +76,24 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     InitVetrnikResources();
 
-    const QString outFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.removeAll(QStringLiteral("--dark-palette")) > 0) {
+        QPalette dark;
+        const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230);
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            dark.setColor(g, QPalette::Window, window);
+            dark.setColor(g, QPalette::Button, window);
+            dark.setColor(g, QPalette::Base, base);
+            dark.setColor(g, QPalette::WindowText, text);
+            dark.setColor(g, QPalette::ButtonText, text);
+            dark.setColor(g, QPalette::Text, text);
+            dark.setColor(g, QPalette::Light, QColor(80, 80, 80));
+            dark.setColor(g, QPalette::Dark, QColor(25, 25, 25));
+            dark.setColor(g, QPalette::Mid, QColor(45, 45, 45));
+        }
+        QApplication::setPalette(dark);
+    }
+    const QString outFolder = args.isEmpty() ? QStringLiteral("screenshots") : args.first();
     QDir folder(outFolder);
     if (!folder.mkpath(QStringLiteral("."))) {
         out() << "cannot create " << outFolder << "\n";

@@ -1,16 +1,58 @@
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
 #include <memory>
 
+#include "app/commandline.h"
 #include "app/ui/singleinstance.h"
 #include "app/ui/vetrnikapp.h"
+#include "core/logging.h"
 #include "core/paths.h"
+
+namespace {
+// Prints the command line's answer; the exit code that goes with it.
+int answer(const CommandLine& line)
+{
+    const bool error = line.action == CommandLine::Action::Error;
+    std::fputs(line.text.toLocal8Bit().constData(), error ? stderr : stdout);
+    return error ? 2 : 0;
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    // --help, --version and a wrong option answer without a display. Qt's own options (single dash,
+    // whole words: -platform, -style ...) are not known here: a command line with one of them is
+    // judged again once QApplication has taken them out.
+    QStringList rawArguments;
+    bool qtOptions = false;
+    for (int i = 0; i < argc; ++i) {
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+        const QString& a = rawArguments.last();
+        qtOptions = qtOptions || (i > 0 && a.size() > 2 && a.startsWith(QLatin1Char('-')) &&
+                                  !a.startsWith(QLatin1String("--")));
+    }
+    if (const CommandLine early = CommandLine::parse(rawArguments);
+        early.action == CommandLine::Action::ShowHelp || early.action == CommandLine::Action::ShowVersion ||
+        (early.action == CommandLine::Action::Error && !qtOptions))
+        return answer(early);
+
     QApplication app(argc, argv);
+    const CommandLine line = CommandLine::parse(QCoreApplication::arguments());
+    if (line.action != CommandLine::Action::Run)
+        return answer(line);
     VetrnikApp::setUpApplication();
 
-    const QString settingsPath = AppPaths::settingsFile();
+    QString settingsPath = AppPaths::settingsFile();
+    if (!line.settingsFile.isEmpty()) {
+        // A profile of its own: the given file, its downloads beside it, its own single instance.
+        settingsPath = line.settingsFile;
+        const QString folder = QFileInfo(settingsPath).absolutePath();
+        QDir().mkpath(folder);
+        AppPaths::setOverrideFolder(folder);
+    }
+    qCDebug(lcApp).noquote() << "settings file" << settingsPath << "downloads in" << AppPaths::dataFolder();
     SingleInstance instance(settingsPath);
     std::unique_ptr<VetrnikApp> widget;
     QObject::connect(&instance, &SingleInstance::secondary, &app, [] { QCoreApplication::exit(0); });

@@ -18,6 +18,7 @@
 #endif
 
 #include "core/paths.h"
+#include "net/requestlog.h"
 
 namespace {
 
@@ -225,6 +226,7 @@ WebAccess::WebAccess(QObject* parent) : QObject(parent), d(std::make_unique<Priv
     Q_UNUSED(applicationFactorySet);
     d->manager = new QNetworkAccessManager(this);
     d->manager->setProxyFactory(new SystemProxyFactory); // the manager takes ownership
+    new RequestLog(d->manager);                          // one debug line per request
 }
 
 WebAccess::~WebAccess()

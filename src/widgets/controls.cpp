@@ -18,9 +18,49 @@ QFont DesignFont(int pixelHeight, bool bold, bool italic, bool underline)
     return f;
 }
 
+QPalette DesignPalette(const QColor& window)
+{
+    struct RoleColour
+    {
+        QPalette::ColorRole role;
+        QColor active;
+        QColor disabled;
+    };
+    const QColor black(0, 0, 0), white(255, 255, 255), greyText(120, 120, 120);
+    const RoleColour roles[] = {
+        {QPalette::WindowText, black, greyText},
+        {QPalette::Window, window, window},
+        {QPalette::Base, white, DesignColors::ButtonFace},
+        {QPalette::AlternateBase, QColor(245, 245, 245), QColor(245, 245, 245)},
+        {QPalette::Text, black, greyText},
+        {QPalette::PlaceholderText, QColor(128, 128, 128), greyText},
+        {QPalette::Button, DesignColors::ButtonFace, DesignColors::ButtonFace},
+        {QPalette::ButtonText, black, greyText},
+        {QPalette::BrightText, white, white},
+        {QPalette::Light, white, white},
+        {QPalette::Midlight, QColor(227, 227, 227), QColor(227, 227, 227)},
+        {QPalette::Mid, QColor(160, 160, 160), QColor(160, 160, 160)},
+        {QPalette::Dark, QColor(160, 160, 160), QColor(160, 160, 160)},
+        {QPalette::Shadow, QColor(105, 105, 105), black},
+        {QPalette::Highlight, QColor(0, 120, 215), QColor(0, 120, 215)},
+        {QPalette::HighlightedText, white, white},
+        {QPalette::Link, DesignColors::Blue, DesignColors::Blue},
+        {QPalette::LinkVisited, QColor(128, 0, 128), QColor(128, 0, 128)},
+        {QPalette::ToolTipBase, DesignColors::HintYellow, DesignColors::HintYellow},
+        {QPalette::ToolTipText, black, black},
+    };
+    QPalette palette;
+    for (const RoleColour& r : roles) {
+        palette.setColor(QPalette::Active, r.role, r.active);
+        palette.setColor(QPalette::Inactive, r.role, r.active);
+        palette.setColor(QPalette::Disabled, r.role, r.disabled);
+    }
+    return palette;
+}
+
 void FillBackground(QWidget* widget, const QColor& colour)
 {
-    QPalette palette = widget->palette();
+    QPalette palette = widget->isWindow() ? DesignPalette(colour) : widget->palette();
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
@@ -171,7 +211,7 @@ HyperButton::HyperButton(QWidget* parent, const char* objectName, const QRect& p
     setObjectName(QLatin1String(objectName));
     setGeometry(place);
     setIcon(QIcon(picture));
-    setIconSize(picture.size());
+    setIconSize(picture.deviceIndependentSize().toSize()); // logical: the picture may be drawn at 2x
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setAutoRaise(false);

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 #include <QToolButton>
 
@@ -22,12 +23,19 @@ inline const QColor Green{0, 128, 0};
 inline const QColor Black{0, 0, 0};
 inline const QColor HoverGreen{128, 255, 128};
 inline const QColor HintYellow{255, 255, 0};
+inline const QColor ButtonFace{240, 240, 240};
 } // namespace DesignColors
+
+// The light palette the windows are designed in, complete in every role and colour group, with the
+// given window colour: set on a window, it keeps the designed look whatever the system palette (a
+// dark theme would otherwise lend its light text to every control that sets no colour of its own).
+// Hints and message boxes, separate windows, still follow the system.
+QPalette DesignPalette(const QColor& window);
 
 // Tahoma with a character height in pixels.
 QFont DesignFont(int pixelHeight, bool bold = false, bool italic = false, bool underline = false);
 
-// Paints a widget's background in one colour.
+// Paints a widget's background in one colour. A window gets the whole DesignPalette() with it.
 void FillBackground(QWidget* widget, const QColor& colour);
 
 // Hints: 200 ms until a hint shows, shown for 6000 ms, yellow background.

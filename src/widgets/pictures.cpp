@@ -2,16 +2,26 @@
 
 #include "widgets/controls.h"
 
+#include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
 
 namespace {
-QPixmap blank(int w, int h)
+// A transparent picture of w x h logical pixels drawn at ratio: painters on it draw in logical
+// coordinates, so every picture below is drawn sharp at any ratio, not scaled up.
+QPixmap blank(int w, int h, qreal ratio)
 {
-    QPixmap pm(w, h);
+    QPixmap pm(qCeil(w * ratio), qCeil(h * ratio));
+    pm.setDevicePixelRatio(ratio);
     pm.fill(Qt::transparent);
     return pm;
+}
+
+qreal screenRatio()
+{
+    return qGuiApp ? qMax<qreal>(1.0, qGuiApp->devicePixelRatio()) : 1.0;
 }
 
 void drawSun(QPainter& p, QPointF c, qreal r, int rays = 8)
@@ -78,10 +88,10 @@ void drawLightning(QPainter& p, qreal x, qreal y, qreal s)
     p.restore();
 }
 
-QPixmap makeForecast(int index)
+QPixmap makeForecast(int index, qreal ratio)
 {
     const int s = Pictures::ForecastSize;
-    QPixmap pm = blank(s, s);
+    QPixmap pm = blank(s, s, ratio);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor light(250, 250, 255), grey(200, 200, 210), dark(150, 150, 165), darker(110, 110, 125);
@@ -116,10 +126,10 @@ QPixmap makeForecast(int index)
     return pm;
 }
 
-QPixmap makeArrow(int index)
+QPixmap makeArrow(int index, qreal ratio)
 {
     const int s = Pictures::TrendSize;
-    QPixmap pm = blank(s, s);
+    QPixmap pm = blank(s, s, ratio);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QColor c;
@@ -149,39 +159,57 @@ QPixmap makeArrow(int index)
     return pm;
 }
 
-template <typename Make> QPixmap cached(QList<QPixmap>& cache, int count, int index, Make make)
+// The picture lists are drawn once per ratio.
+template <typename Make>
+QPixmap cached(QHash<qreal, QList<QPixmap>>& cache, int count, int index, qreal ratio, Make make)
 {
     if (index < 0 || index >= count)
         return QPixmap();
-    if (cache.isEmpty())
+    QList<QPixmap>& list = cache[ratio];
+    if (list.isEmpty())
         for (int i = 0; i < count; ++i)
-            cache.append(make(i));
-    return cache.at(index);
+            list.append(make(i, ratio));
+    return list.at(index);
 }
 } // namespace
 
 namespace Pictures {
 
+QPixmap Forecast(int index, qreal ratio)
+{
+    static QHash<qreal, QList<QPixmap>> cache;
+    return cached(cache, ForecastCount, index, ratio, makeForecast);
+}
+
+QPixmap TemperatureTrend(int index, qreal ratio)
+{
+    static QHash<qreal, QList<QPixmap>> cache;
+    return cached(cache, TrendCount, index, ratio, makeArrow);
+}
+
+QPixmap PressureTrend(int index, qreal ratio)
+{
+    return TemperatureTrend(index, ratio);
+}
+
 QPixmap Forecast(int index)
 {
-    static QList<QPixmap> cache;
-    return cached(cache, ForecastCount, index, makeForecast);
+    return Forecast(index, screenRatio());
 }
 
 QPixmap TemperatureTrend(int index)
 {
-    static QList<QPixmap> cache;
-    return cached(cache, TrendCount, index, makeArrow);
+    return TemperatureTrend(index, screenRatio());
 }
 
 QPixmap PressureTrend(int index)
 {
-    return TemperatureTrend(index);
+    return PressureTrend(index, screenRatio());
 }
 
-QPixmap HelpButton()
+QPixmap HelpButton(qreal ratio)
 {
-    QPixmap pm = blank(20, 20);
+    QPixmap pm = blank(20, 20, ratio);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(QColor(40, 90, 200));
@@ -193,9 +221,9 @@ QPixmap HelpButton()
     return pm;
 }
 
-QPixmap GraphsButton()
+QPixmap GraphsButton(qreal ratio)
 {
-    QPixmap pm = blank(20, 20);
+    QPixmap pm = blank(20, 20, ratio);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(60, 60, 60), 1));
@@ -211,9 +239,9 @@ QPixmap GraphsButton()
     return pm;
 }
 
-QPixmap SettingsButton()
+QPixmap SettingsButton(qreal ratio)
 {
-    QPixmap pm = blank(20, 20);
+    QPixmap pm = blank(20, 20, ratio);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(10, 10);
@@ -231,9 +259,9 @@ QPixmap SettingsButton()
     return pm;
 }
 
-QPixmap WebButton()
+QPixmap WebButton(qreal ratio)
 {
-    QPixmap pm = blank(13, 38);
+    QPixmap pm = blank(13, 38, ratio);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     // A small globe over the letters "www" read from top to bottom.
@@ -251,9 +279,9 @@ QPixmap WebButton()
     return pm;
 }
 
-QPixmap Rain()
+QPixmap Rain(qreal ratio)
 {
-    QPixmap pm = blank(32, 32);
+    QPixmap pm = blank(32, 32, ratio);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     // A rain gauge with a drop above it.
@@ -273,9 +301,9 @@ QPixmap Rain()
     return pm;
 }
 
-QPixmap Wind()
+QPixmap Wind(qreal ratio)
 {
-    QPixmap pm = blank(32, 32);
+    QPixmap pm = blank(32, 32, ratio);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     // A wind sock on its pole.
@@ -293,9 +321,9 @@ QPixmap Wind()
     return pm;
 }
 
-QPixmap Sun()
+QPixmap Sun(qreal ratio)
 {
-    QPixmap pm = blank(22, 22);
+    QPixmap pm = blank(22, 22, ratio);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     // The sun on the horizon.
@@ -314,9 +342,9 @@ QPixmap Sun()
     return pm;
 }
 
-QPixmap CommunicationError()
+QPixmap CommunicationError(qreal ratio)
 {
-    QPixmap pm = blank(35, 35);
+    QPixmap pm = blank(35, 35, ratio);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     // Two plugs pulled apart with a red cross between them.
@@ -335,9 +363,9 @@ QPixmap CommunicationError()
     return pm;
 }
 
-QPixmap NewVersion()
+QPixmap NewVersion(qreal ratio)
 {
-    QPixmap pm = blank(40, 40);
+    QPixmap pm = blank(40, 40, ratio);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     // A star burst with "NEW" and a download arrow.
@@ -362,7 +390,7 @@ QPixmap NewVersion()
 
 QPixmap AppIconPixmap(int size)
 {
-    QPixmap pm = blank(size, size);
+    QPixmap pm = blank(size, size, 1.0);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 32.0, size / 32.0);
@@ -389,6 +417,51 @@ QPixmap AppIconPixmap(int size)
     p.setPen(Qt::NoPen);
     p.drawRect(QRectF(8.8, 11, 2.4, 12));
     return pm;
+}
+
+QPixmap HelpButton()
+{
+    return HelpButton(screenRatio());
+}
+
+QPixmap GraphsButton()
+{
+    return GraphsButton(screenRatio());
+}
+
+QPixmap SettingsButton()
+{
+    return SettingsButton(screenRatio());
+}
+
+QPixmap WebButton()
+{
+    return WebButton(screenRatio());
+}
+
+QPixmap Rain()
+{
+    return Rain(screenRatio());
+}
+
+QPixmap Wind()
+{
+    return Wind(screenRatio());
+}
+
+QPixmap Sun()
+{
+    return Sun(screenRatio());
+}
+
+QPixmap CommunicationError()
+{
+    return CommunicationError(screenRatio());
+}
+
+QPixmap NewVersion()
+{
+    return NewVersion(screenRatio());
 }
 
 QIcon AppIcon()

@@ -11,10 +11,17 @@ inline constexpr int ForecastCount = 7; // 0 cloud, 1 rain, 2 sun and cloud, 3 s
                                         // 5 lightning, 6 blank
 inline constexpr int TrendCount = 3;    // 0 red up, 1 blue down, 2 green right
 
+// Every picture comes in two forms: drawn at a given device pixel ratio (the pixmap has the logical
+// size times the ratio in pixels, and that ratio), and drawn at the highest ratio of the screens, so
+// that it is sharp on every screen a window may move to (lower ratios scale it down).
+
 // Picture lists; an index outside the list gives a null pixmap.
 QPixmap Forecast(int index);
 QPixmap TemperatureTrend(int index);
 QPixmap PressureTrend(int index);
+QPixmap Forecast(int index, qreal ratio);
+QPixmap TemperatureTrend(int index, qreal ratio);
+QPixmap PressureTrend(int index, qreal ratio);
 
 QPixmap HelpButton();         // 20 x 20
 QPixmap GraphsButton();       // 20 x 20
@@ -25,6 +32,16 @@ QPixmap Wind();               // 32 x 32
 QPixmap Sun();                // 22 x 22
 QPixmap CommunicationError(); // 35 x 35
 QPixmap NewVersion();         // 40 x 40
+QPixmap HelpButton(qreal ratio);
+QPixmap GraphsButton(qreal ratio);
+QPixmap SettingsButton(qreal ratio);
+QPixmap WebButton(qreal ratio);
+QPixmap Rain(qreal ratio);
+QPixmap Wind(qreal ratio);
+QPixmap Sun(qreal ratio);
+QPixmap CommunicationError(qreal ratio);
+QPixmap NewVersion(qreal ratio);
 QIcon AppIcon();
+// The application icon at size x size pixels (ratio 1): the icon files and the tray.
 QPixmap AppIconPixmap(int size);
 } // namespace Pictures

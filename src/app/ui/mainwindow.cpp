@@ -35,10 +35,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, MainWindowFlags)
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Vetrnik-Z.Hora"));
     setWindowIcon(Pictures::AppIcon());
-    QPalette p = palette();
-    p.setColor(QPalette::Window, DesignColors::Cream);
-    setPalette(p);
-    setAutoFillBackground(true);
+    FillBackground(this, DesignColors::Cream);
     setFont(DesignFont(11));
     build();
     resize(ClientWidth, CollapsedClientHeight);

@@ -54,6 +54,15 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     m_onTop->adjustSize();
     connect(m_onTop, &QCheckBox::clicked, this, &SettingsWindow::alwaysOnTopToggled);
 
+    // Start at login: a row of its own right under "Vždy navrchu", above the about block's rule.
+    m_startAtLogin = new QCheckBox(QStringLiteral("Spouštět po přihlášení"), this);
+    m_startAtLogin->setObjectName(QStringLiteral("StartAtLogin"));
+    m_startAtLogin->setFont(DesignFont(13));
+    m_startAtLogin->setCursor(Qt::PointingHandCursor);
+    m_startAtLogin->adjustSize();
+    m_startAtLogin->move(8, m_onTop->geometry().bottom() + 2);
+    connect(m_startAtLogin, &QCheckBox::clicked, this, &SettingsWindow::startAtLoginToggled);
+
     MakeRule(this, "Bevel1", 4, 194, ClientWidth - 8);
     auto* product = new Label(this, "Label1", 55, 200, About::productLine(), 13, true);
     product->setTextColor(DesignColors::Black);
@@ -84,6 +93,16 @@ int SettingsWindow::markedEntry() const
 bool SettingsWindow::alwaysOnTopTicked() const
 {
     return m_onTop->isChecked();
+}
+
+void SettingsWindow::showStartAtLogin(bool on)
+{
+    m_startAtLogin->setChecked(on);
+}
+
+bool SettingsWindow::startAtLoginTicked() const
+{
+    return m_startAtLogin->isChecked();
 }
 
 void SettingsWindow::showEvent(QShowEvent* e)

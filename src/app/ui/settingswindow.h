@@ -23,6 +23,11 @@ class SettingsWindow : public QWidget
     int markedEntry() const;
     bool alwaysOnTopTicked() const;
 
+    // Start at login: the box shows what the system does (the owner reads it when the window is
+    // about to show, and after a change); ticking it only reports the wish.
+    void showStartAtLogin(bool on);
+    bool startAtLoginTicked() const;
+
   signals:
     // Emitted just before the window is shown, so that the owner can call showState().
     void aboutToShow();
@@ -30,6 +35,8 @@ class SettingsWindow : public QWidget
     void stationChosen(int station);
     // The user clicked the check box.
     void alwaysOnTopToggled(bool on);
+    // The user clicked the start-at-login box.
+    void startAtLoginToggled(bool on);
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -38,5 +45,6 @@ class SettingsWindow : public QWidget
     QGroupBox* m_list;
     QButtonGroup* m_entries;
     QCheckBox* m_onTop;
+    QCheckBox* m_startAtLogin;
     int m_marked = 0; // the entry marked last, by showState() or by the user
 };

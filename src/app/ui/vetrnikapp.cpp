@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "app/autostart.h"
 #include "app/ui/appshell.h"
 #include "app/ui/filenotice.h"
 #include "app/ui/loadingwindow.h"
@@ -89,6 +90,20 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
     connect(m_shell.get(), &AppShell::stationSwitched, views, [views](int) { views->stationSwitched(); });
     connect(m_shell.get(), &AppShell::started, warnings, &WarningsModule::start);
     connect(c.Timer4, &QTimer::timeout, warnings, &WarningsModule::timerTick);
+    // Start at login: the box shows what the system does each time the window shows, and again
+    // after a click, so it shows a refused change as refused.
+    const QStringList profile = settingsPath == AppPaths::settingsFile()
+                                    ? QStringList()
+                                    : QStringList{QStringLiteral("--settings"), settingsPath};
+    auto autostart = std::make_shared<Autostart>(QCoreApplication::applicationFilePath(), profile);
+    SettingsWindow* settingsWindow = m_settingsWindow.get();
+    connect(settingsWindow, &SettingsWindow::aboutToShow, this,
+            [settingsWindow, autostart] { settingsWindow->showStartAtLogin(autostart->isEnabled()); });
+    connect(settingsWindow, &SettingsWindow::startAtLoginToggled, this, [settingsWindow, autostart](bool on) {
+        autostart->setEnabled(on);
+        settingsWindow->showStartAtLogin(autostart->isEnabled());
+    });
+
     auto showCommunicationError = [main] { main->controls().Image1->show(); };
     connect(views, &ViewsModule::communicationError, main, showCommunicationError);
     connect(warnings, &WarningsModule::communicationError, main, showCommunicationError);

@@ -73,6 +73,8 @@ ViewWindow::ViewWindow(const char* objectName, const QString& caption, const QCo
     setAttribute(Qt::WA_QuitOnClose, false);
     if (background.isValid())
         FillBackground(this, background);
+    else
+        setPalette(DesignPalette(DesignColors::ButtonFace)); // the designed look under any theme
 }
 
 void ViewWindow::closeEvent(QCloseEvent* event)

@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/clock.h"
+#include "core/logging.h"
 #include "core/settings.h"
 #include "net/webaccess.h"
 #include "warnings/bulletin.h"
@@ -131,6 +132,10 @@ void WarningsModule::Private::finish(bool ok, const BulletinReadResult& result)
     const ReadRequest request = running;
     busy = false;
     running = ReadRequest();
+    if (ok)
+        qCDebug(lcWarnings).nospace() << "bulletin kept: " << result.records.size() << " warnings";
+    else
+        qCDebug(lcWarnings) << "bulletin refused";
 
     if (ok) {
         bulletinIssued = result.issued;

@@ -1,0 +1,135 @@
+// Start at login on Linux: the XDG autostart entry in a scratch XDG_CONFIG_HOME, its Exec line,
+// and that the state is read from the system.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/autostart.h"
+
+class TestAutostart : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void execLine_data();
+    void execLine();
+    void writeAndRemove();
+    void stateComesFromTheSystem_data();
+    void stateComesFromTheSystem();
+    void refusedWrite();
+
+  private:
+    std::unique_ptr<QTemporaryDir> m_config;
+};
+
+void TestAutostart::init()
+{
+    m_config = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+}
+
+void TestAutostart::cleanup()
+{
+    qunsetenv("XDG_CONFIG_HOME");
+    m_config.reset();
+}
+
+void TestAutostart::execLine_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "/usr/bin/vetrnik" << QStringList{} << "/usr/bin/vetrnik";
+    QTest::newRow("space") << "/opt/my apps/vetrnik" << QStringList{} << "\"/opt/my apps/vetrnik\"";
+    QTest::newRow("profile") << "/usr/bin/vetrnik" << QStringList{"--settings", "/home/a/w x.ini"}
+                             << "/usr/bin/vetrnik --settings \"/home/a/w x.ini\"";
+    QTest::newRow("percent doubled") << "/usr/bin/vetrnik" << QStringList{"--settings", "/a/100%.ini"}
+                                     << "/usr/bin/vetrnik --settings /a/100%%.ini";
+    QTest::newRow("dollar and quote escaped") << "/x/$HOME\"q" << QStringList{} << "\"/x/\\\\$HOME\\\\\"q\"";
+    QTest::newRow("backslash four times") << "/x/a\\b" << QStringList{} << "\"/x/a\\\\\\\\b\"";
+}
+
+void TestAutostart::execLine()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    QCOMPARE(Autostart::execLine(program, arguments), expected);
+}
+
+void TestAutostart::writeAndRemove()
+{
+    const QString entry = m_config->filePath(QStringLiteral("autostart/org.example.Vetrnik.desktop"));
+    QCOMPARE(Autostart::entryPath(), entry);
+    Autostart autostart(QStringLiteral("/usr/bin/vetrnik"));
+    QVERIFY(!autostart.isEnabled());
+    QVERIFY(autostart.setEnabled(true)); // the autostart folder does not exist yet
+    QVERIFY(QFile::exists(entry));
+    QVERIFY(autostart.isEnabled());
+    QFile file(entry);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.startsWith("[Desktop Entry]\n"));
+    QVERIFY(text.contains("\nExec=/usr/bin/vetrnik\n"));
+    QVERIFY(text.contains("\nType=Application\n"));
+    file.close();
+
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (!validator.isEmpty()) {
+        QProcess validate;
+        validate.start(validator, {entry});
+        QVERIFY(validate.waitForFinished(30000));
+        QVERIFY2(validate.exitCode() == 0 && validate.readAllStandardOutput().trimmed().isEmpty(),
+                 "desktop-file-validate complains");
+    }
+
+    QVERIFY(autostart.setEnabled(true)); // again: still one entry
+    QVERIFY(autostart.setEnabled(false));
+    QVERIFY(!QFile::exists(entry));
+    QVERIFY(!autostart.isEnabled());
+    QVERIFY(autostart.setEnabled(false)); // nothing to remove is no failure
+}
+
+void TestAutostart::stateComesFromTheSystem_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no entry at all
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("none") << QByteArray() << false;
+    QTest::newRow("another program's entry")
+        << QByteArray("[Desktop Entry]\nType=Application\nExec=x\n") << true;
+    QTest::newRow("hidden by the desktop")
+        << QByteArray("[Desktop Entry]\nType=Application\nExec=vetrnik\nHidden=true\n") << false;
+    QTest::newRow("switched off in GNOME")
+        << QByteArray("[Desktop Entry]\nExec=vetrnik\nX-GNOME-Autostart-enabled=false\n") << false;
+}
+
+void TestAutostart::stateComesFromTheSystem()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, enabled);
+    if (!content.isEmpty()) {
+        QVERIFY(QDir().mkpath(m_config->filePath(QStringLiteral("autostart"))));
+        QFile file(Autostart::entryPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QCOMPARE(Autostart(QStringLiteral("/usr/bin/vetrnik")).isEnabled(), enabled);
+}
+
+void TestAutostart::refusedWrite()
+{
+    // The autostart folder's place is taken by a file: the entry cannot be written.
+    QFile blocker(m_config->filePath(QStringLiteral("autostart")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Autostart autostart(QStringLiteral("/usr/bin/vetrnik"));
+    QVERIFY(!autostart.setEnabled(true));
+    QVERIFY(!autostart.isEnabled());
+}
+
+QTEST_GUILESS_MAIN(TestAutostart)
+#include "test_autostart.moc"

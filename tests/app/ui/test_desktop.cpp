@@ -1,0 +1,352 @@
+// The widget on a real desktop: the designed colours under a dark system palette.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHash>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "app/autostart.h"
+#include "app/ui/loadingwindow.h"
+#include "app/ui/mainwindow.h"
+#include "app/ui/settingswindow.h"
+#include "app/ui/vetrnikapp.h"
+#include "core/settings.h"
+#include "testsupport.h"
+#include "views/ui/viewwindows.h"
+#include "warnings/ui/warningswindow.h"
+#include "widgets/controls.h"
+#include "widgets/pictures.h"
+#include "widgets/resources.h"
+
+namespace {
+using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
+using PictureAt = std::function<QPixmap(qreal)>;
+
+template <typename W> WindowMaker make()
+{
+    return [] { return std::unique_ptr<QWidget>(new W); };
+}
+
+// The relative luminance and contrast ratio of the Web Content Accessibility Guidelines.
+double luminance(const QColor& c)
+{
+    auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// A typical dark scheme (Fusion's dark colours): light text on dark grey.
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor dark(53, 53, 53), darker(35, 35, 35), light(230, 230, 230);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(g, QPalette::Window, dark);
+        p.setColor(g, QPalette::WindowText, light);
+        p.setColor(g, QPalette::Base, darker);
+        p.setColor(g, QPalette::AlternateBase, dark);
+        p.setColor(g, QPalette::Text, light);
+        p.setColor(g, QPalette::Button, dark);
+        p.setColor(g, QPalette::ButtonText, light);
+        p.setColor(g, QPalette::Light, QColor(80, 80, 80));
+        p.setColor(g, QPalette::Midlight, QColor(70, 70, 70));
+        p.setColor(g, QPalette::Mid, QColor(45, 45, 45));
+        p.setColor(g, QPalette::Dark, QColor(25, 25, 25));
+        p.setColor(g, QPalette::Shadow, Qt::black);
+        p.setColor(g, QPalette::ToolTipBase, darker);
+        p.setColor(g, QPalette::ToolTipText, light);
+    }
+    return p;
+}
+
+// The colour the widget's text is drawn in: labels and the check box, radio button and group box
+// captions in the window text colour, push buttons in the button text colour.
+QColor textColour(const QWidget* w)
+{
+    if (qobject_cast<const QPushButton*>(w))
+        return w->palette().color(QPalette::ButtonText);
+    if (qobject_cast<const QLabel*>(w))
+        return w->palette().color(w->foregroundRole());
+    return w->palette().color(QPalette::WindowText);
+}
+
+QString shownText(const QWidget* w)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->text();
+    if (const auto* box = qobject_cast<const QGroupBox*>(w))
+        return box->title();
+    return QString();
+}
+
+// The colour behind a widget's text as drawn: the commonest colour of its place in the window.
+QColor backgroundColour(const QImage& window, const QRect& place)
+{
+    QHash<QRgb, int> counts;
+    const QRect r = place.intersected(window.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++counts[window.pixel(x, y) | 0xff000000u];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return QColor::fromRgb(best);
+}
+} // namespace
+
+Q_DECLARE_METATYPE(WindowMaker)
+Q_DECLARE_METATYPE(PictureAt)
+
+class TestDesktop : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void darkPaletteKeepsDesignedText_data();
+    void darkPaletteKeepsDesignedText();
+    void picturesAtDoubleRatio_data();
+    void picturesAtDoubleRatio();
+    void iconFileSizes();
+    void startAtLoginBox();
+    void startAtLoginRowPlace();
+};
+
+void TestDesktop::initTestCase()
+{
+    InitVetrnikResources();
+    ApplyHintSettings();
+}
+
+void TestDesktop::darkPaletteKeepsDesignedText_data()
+{
+    QTest::addColumn<WindowMaker>("maker");
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<int>("texts"); // how many texts the window shows at least
+    QTest::newRow("main") << make<MainWindow>() << false << 20;
+    QTest::newRow("main expanded") << make<MainWindow>() << true << 24;
+    QTest::newRow("settings") << make<SettingsWindow>() << false << 10;
+    QTest::newRow("loading") << make<LoadingWindow>() << false << 1;
+    QTest::newRow("help") << make<HelpWindow>() << false << 5;
+    QTest::newRow("graphs") << make<GraphsWindow>() << false << 7;
+    QTest::newRow("warnings") << make<WarningsWindow>() << false << 3;
+    // Picture windows: no texts, but their designed background all the same.
+    QTest::newRow("forecast") << make<ForecastWindow>() << false << 0;
+    QTest::newRow("radar") << make<RadarWindow>() << false << 0;
+    QTest::newRow("cloudiness") << make<CloudinessWindow>() << false << 0;
+    QTest::newRow("map") << make<MapWindow>() << false << 0;
+    QTest::newRow("aladin") << make<AladinWindow>() << false << 0;
+}
+
+void TestDesktop::darkPaletteKeepsDesignedText()
+{
+    QFETCH(WindowMaker, maker);
+    QFETCH(bool, expanded);
+    QFETCH(int, texts);
+    const QPalette system = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    const std::unique_ptr<QWidget> window = maker();
+    if (expanded)
+        static_cast<MainWindow*>(window.get())->togglePanel();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // Designed colour pairs that are below 4.5 by design (grey, red and green texts on the cream
+    // and the panel yellow): they must be kept exactly as designed.
+    const QList<QPair<QColor, QColor>> designedBelow = {
+        {DesignColors::Grey, DesignColors::Cream},      {DesignColors::Red, DesignColors::Cream},
+        {DesignColors::Green, DesignColors::Cream},     {DesignColors::Grey, DesignColors::PanelYellow},
+        {DesignColors::Red, DesignColors::PanelYellow},
+    };
+    int checked = 0;
+    QStringList failures;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const QString text = shownText(w);
+        if (text.trimmed().isEmpty() || !w->isVisibleTo(window.get()))
+            continue;
+        const QColor fg = textColour(w);
+        const QColor bg = backgroundColour(drawn, QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()));
+        const double ratio = contrast(fg, bg);
+        ++checked;
+        const bool designed = designedBelow.contains(qMakePair(fg.toRgb(), bg.toRgb()));
+        if (ratio < 4.5 && !designed)
+            failures << QStringLiteral("%1 \"%2\": %3 on %4, contrast %5")
+                            .arg(w->objectName(), text.left(30), fg.name(), bg.name())
+                            .arg(ratio, 0, 'f', 2);
+    }
+    // Nowhere does the system's dark window colour show through.
+    const QColor ground = backgroundColour(drawn, drawn.rect());
+    QApplication::setPalette(system);
+    QVERIFY2(ground != darkPalette().color(QPalette::Window), qPrintable(ground.name()));
+    QVERIFY2(checked >= texts, qPrintable(QString::number(checked)));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+}
+
+void TestDesktop::picturesAtDoubleRatio_data()
+{
+    QTest::addColumn<PictureAt>("picture");
+    QTest::addColumn<QSize>("logical");
+    using namespace Pictures;
+    for (int i = 0; i < ForecastCount - 1; ++i) // the last forecast picture is blank
+        QTest::addRow("forecast %d", i)
+            << PictureAt([i](qreal r) { return Forecast(i, r); }) << QSize(ForecastSize, ForecastSize);
+    for (int i = 0; i < TrendCount; ++i) {
+        QTest::addRow("temperature trend %d", i)
+            << PictureAt([i](qreal r) { return TemperatureTrend(i, r); }) << QSize(TrendSize, TrendSize);
+        QTest::addRow("pressure trend %d", i)
+            << PictureAt([i](qreal r) { return PressureTrend(i, r); }) << QSize(TrendSize, TrendSize);
+    }
+    QTest::newRow("help button") << PictureAt([](qreal r) { return HelpButton(r); }) << QSize(20, 20);
+    QTest::newRow("graphs button") << PictureAt([](qreal r) { return GraphsButton(r); }) << QSize(20, 20);
+    QTest::newRow("settings button") << PictureAt([](qreal r) { return SettingsButton(r); }) << QSize(20, 20);
+    QTest::newRow("web button") << PictureAt([](qreal r) { return WebButton(r); }) << QSize(13, 38);
+    QTest::newRow("rain gauge") << PictureAt([](qreal r) { return Rain(r); }) << QSize(32, 32);
+    QTest::newRow("windsock") << PictureAt([](qreal r) { return Wind(r); }) << QSize(32, 32);
+    QTest::newRow("sun") << PictureAt([](qreal r) { return Sun(r); }) << QSize(22, 22);
+    QTest::newRow("communication error")
+        << PictureAt([](qreal r) { return CommunicationError(r); }) << QSize(35, 35);
+    QTest::newRow("new version") << PictureAt([](qreal r) { return NewVersion(r); }) << QSize(40, 40);
+}
+
+// At a device pixel ratio of 2 every drawn picture has twice the pixels of its logical size, and is
+// drawn at that size: not the 1x picture scaled up.
+void TestDesktop::picturesAtDoubleRatio()
+{
+    QFETCH(PictureAt, picture);
+    QFETCH(QSize, logical);
+    const QPixmap one = picture(1.0);
+    const QPixmap two = picture(2.0);
+    QCOMPARE(one.size(), logical);
+    QCOMPARE(two.size(), logical * 2);
+    QCOMPARE(two.devicePixelRatio(), 2.0);
+    QCOMPARE(two.deviceIndependentSize().toSize(), logical);
+    const QImage upscaled = one.toImage().scaled(logical * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QVERIFY2(two.toImage().convertToFormat(upscaled.format()) != upscaled, "the 1x picture scaled up");
+    // The same picture: scaled back down, it matches the 1x drawing closely.
+    const QImage down = two.toImage()
+                            .scaled(logical, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_ARGB32);
+    const QImage base = one.toImage().convertToFormat(QImage::Format_ARGB32);
+    qint64 difference = 0;
+    for (int y = 0; y < base.height(); ++y)
+        for (int x = 0; x < base.width(); ++x) {
+            const QRgb a = base.pixel(x, y), b = down.pixel(x, y);
+            difference += qAbs(qAlpha(a) - qAlpha(b));
+        }
+    QVERIFY2(difference / (base.width() * base.height()) < 40, qPrintable(QString::number(difference)));
+}
+
+// The Windows icon file carries the icon at 16, 24, 32, 48, 64 and 256 px, each one readable and
+// drawn for its size.
+void TestDesktop::iconFileSizes()
+{
+    const QString path = QFINDTESTDATA("../src/resources/vetrnik.ico");
+    QVERIFY(!path.isEmpty());
+    QImageReader reader(path, "ico");
+    QVERIFY2(reader.canRead(), qPrintable(reader.errorString()));
+    QList<int> sizes;
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        QVERIFY(reader.jumpToImage(i));
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(),
+                 qPrintable(QStringLiteral("image %1: %2").arg(i).arg(reader.errorString())));
+        QCOMPARE(image.width(), image.height());
+        sizes << image.width();
+        // Drawn for its size, not another size scaled.
+        const QImage drawn =
+            Pictures::AppIconPixmap(image.width()).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.convertToFormat(QImage::Format_ARGB32), drawn);
+    }
+    QCOMPARE(sizes, (QList<int>{16, 24, 32, 48, 64, 256}));
+}
+
+// The settings window's box writes and removes the autostart entry, and shows what the system does.
+void TestDesktop::startAtLoginBox()
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    ScratchFolder scratch;
+    const QString ini = scratch.file(QStringLiteral("vetrnik.ini"));
+    Settings(ini).setServerHost(Server::Data, QStringLiteral("http://127.0.0.1:1"));
+    {
+        VetrnikApp app(ini); // not started: only its windows and their wiring
+        SettingsWindow* window = app.settingsWindow();
+        auto* box = window->findChild<QCheckBox*>(QStringLiteral("StartAtLogin"));
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Spouštět po přihlášení"));
+        window->show();
+        QVERIFY(!box->isChecked());
+        const QString entry = config.filePath(QStringLiteral("autostart/org.example.Vetrnik.desktop"));
+
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QVERIFY(QFile::exists(entry));
+        QVERIFY(box->isChecked());
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        // The running program, with its own profile's settings file.
+        QVERIFY(file.readAll().contains(
+            Autostart::execLine(QCoreApplication::applicationFilePath(), {QStringLiteral("--settings"), ini})
+                .toUtf8()));
+        file.close();
+
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QVERIFY(!QFile::exists(entry));
+        QVERIFY(!box->isChecked());
+
+        // Changed outside the widget: the next show reads the system again.
+        window->hide();
+        QVERIFY(Autostart(QStringLiteral("/usr/bin/vetrnik")).setEnabled(true));
+        window->show();
+        QVERIFY(box->isChecked());
+        window->hide();
+        QVERIFY(QFile::remove(entry));
+        window->show();
+        QVERIFY(!box->isChecked());
+        window->hide();
+    }
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+// The row sits right under "Vždy navrchu", overlaps nothing and leaves the window's designed size.
+void TestDesktop::startAtLoginRowPlace()
+{
+    SettingsWindow window;
+    auto* box = window.findChild<QCheckBox*>(QStringLiteral("StartAtLogin"));
+    auto* onTop = window.findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+    auto* rule = window.findChild<QWidget*>(QStringLiteral("Bevel1"));
+    QVERIFY(box && onTop && rule);
+    QCOMPARE(box->x(), onTop->x());
+    QVERIFY(box->y() > onTop->geometry().bottom());
+    QVERIFY2(
+        box->geometry().bottom() < rule->y(),
+        qPrintable(QStringLiteral("box bottom %1, rule %2").arg(box->geometry().bottom()).arg(rule->y())));
+    QVERIFY(box->sizeHint().width() <= box->width());
+    QVERIFY(box->geometry().right() < window.width());
+    QCOMPARE(window.size(), QSize(SettingsWindow::ClientWidth, SettingsWindow::ClientHeight));
+}
+
+QTEST_MAIN(TestDesktop)
+#include "test_desktop.moc"
