@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds everything and runs every test with CTest; then builds the
-# whole tree again with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test under
+# Installs what the build needs, builds everything, runs every test with CTest, checks the install
+# and the Windows syntax; then builds the whole tree again with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test under
 # them (VETRNIK_SKIP_SANITIZE=1 skips that second round). Arguments go to both ctest runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +11,10 @@ BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 (cd "$BUILD_DIR" && ctest --output-on-failure --parallel "$(nproc)" "$@")
+# The installed layout, the package, the command line and a short run of the installed widget.
+bash scripts/check-install.sh "$BUILD_DIR"
+# Every source compiled for Windows (syntax only), so the Windows-only paths are checked too.
+bash scripts/check-windows-syntax.sh
 
 if [ "${VETRNIK_SKIP_SANITIZE:-0}" != "1" ]; then
   SAN_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
