@@ -82,6 +82,12 @@ class Settings
     bool setAlwaysOnTop(bool on);
     QString acknowledgedIssued() const; // "vystraha" "cislo", empty
     bool setAcknowledgedIssued(const QString& issued);
+    // The tray icon shows the temperature instead of the fixed picture.
+    bool temperatureInIcon() const; // "nastaveni" "teplotavikone", false
+    bool setTemperatureInIcon(bool on);
+    // A new bulletin with warnings for the region is announced once through the tray icon.
+    bool warningNotification() const; // "vystraha" "oznameni", true
+    bool setWarningNotification(bool on);
 
     StoredGeometry geometry(const GeometrySection& s) const;
     bool setGeometry(const GeometrySection& s, const StoredGeometry& g);

@@ -17,6 +17,7 @@ class QSystemTrayIcon;
 class Settings;
 class SettingsWindow;
 class StationRefresher;
+class TrayTemperatureIcon;
 class WebAccess;
 
 class AppShell : public QObject
@@ -51,6 +52,11 @@ class AppShell : public QObject
     FeedQueue& feedQueue() const { return *m_queue; }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     void updateTrayTip();
+    // "Teplota v ikoně": the tray icon shows the selected station's temperature ("nastaveni"
+    // "teplotavikone"); off, it shows the fixed picture.
+    void setTemperatureInIcon(bool on);
+    bool temperatureInIcon() const { return m_temperatureInIcon; }
+    const TrayTemperatureIcon& trayTemperature() const { return *m_trayTemperature; }
 
     // How web pages are opened (the default browser); tests replace it.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
@@ -86,6 +92,7 @@ class AppShell : public QObject
     void ShowIndoorReadings();
     void onMainWindowShown();
     void setAlwaysOnTop(bool on);
+    void updateTrayIconFace();
 
     MainWindow& m_main;
     QPointer<LoadingWindow> m_loading;
@@ -95,6 +102,8 @@ class AppShell : public QObject
     std::unique_ptr<FeedQueue> m_queue;
     std::unique_ptr<StationRefresher> m_refresher;
     QSystemTrayIcon* m_tray = nullptr;
+    std::unique_ptr<TrayTemperatureIcon> m_trayTemperature;
+    bool m_temperatureInIcon = false;
     std::function<bool(const QUrl&)> m_openUrl;
     QString m_ownVersion;
     bool m_alwaysOnTop = false;

@@ -23,6 +23,13 @@ class SettingsWindow : public QWidget
     int markedEntry() const;
     bool alwaysOnTopTicked() const;
 
+    // The options block below the about lines: one check box per row; the window grows by the
+    // rows. Set without reporting them as user choices.
+    static constexpr int OptionsTop = 292;
+    static constexpr int OptionRowHeight = 22;
+    void showOptions(bool temperatureInIcon);
+    bool temperatureInIconTicked() const;
+
   signals:
     // Emitted just before the window is shown, so that the owner can call showState().
     void aboutToShow();
@@ -30,13 +37,19 @@ class SettingsWindow : public QWidget
     void stationChosen(int station);
     // The user clicked the check box.
     void alwaysOnTopToggled(bool on);
+    // The user clicked "Teplota v ikoně".
+    void temperatureInIconToggled(bool on);
 
   protected:
     void showEvent(QShowEvent* e) override;
 
   private:
+    QCheckBox* addOptionRow(const char* objectName, const QString& text);
+
     QGroupBox* m_list;
     QButtonGroup* m_entries;
     QCheckBox* m_onTop;
+    QCheckBox* m_temperatureInIcon;
+    int m_optionRows = 0;
     int m_marked = 0; // the entry marked last, by showState() or by the user
 };
