@@ -95,9 +95,15 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
     m_trayTemperature = std::make_unique<TrayTemperatureIcon>(*m_tray);
     m_temperatureInIcon = m_settings.temperatureInIcon();
     connect(&m_settingsWindow, &SettingsWindow::aboutToShow, this,
-            [this] { m_settingsWindow.showOptions(m_temperatureInIcon); });
+            [this] { m_settingsWindow.showOptions(m_temperatureInIcon, m_settings.warningNotification()); });
     connect(&m_settingsWindow, &SettingsWindow::temperatureInIconToggled, this,
             &AppShell::setTemperatureInIcon);
+    connect(&m_settingsWindow, &SettingsWindow::warningNotificationToggled, this,
+            [this](bool on) { m_settings.setWarningNotification(on); });
+    m_showTrayMessage = [this](const QString& title, const QString& text) {
+        if (QSystemTrayIcon::isSystemTrayAvailable() && m_tray->isVisible())
+            m_tray->showMessage(title, text, QSystemTrayIcon::Warning);
+    };
     // Without a notification area nothing could bring a hidden main window back.
     m_main.setHideAllowed([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
 }
@@ -372,6 +378,12 @@ void AppShell::setTemperatureInIcon(bool on)
     // Before the start-up has filled the readings the icon keeps its fixed picture.
     if (m_started)
         updateTrayIconFace();
+}
+
+void AppShell::showTrayMessage(const QString& title, const QString& text)
+{
+    if (m_showTrayMessage)
+        m_showTrayMessage(title, text);
 }
 
 void AppShell::updateTrayIconFace()

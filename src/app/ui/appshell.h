@@ -58,6 +58,14 @@ class AppShell : public QObject
     bool temperatureInIcon() const { return m_temperatureInIcon; }
     const TrayTemperatureIcon& trayTemperature() const { return *m_trayTemperature; }
 
+    // A desktop notification through the tray icon: shown only where there is a notification area
+    // and the icon is in it. Tests replace how it is shown.
+    void showTrayMessage(const QString& title, const QString& text);
+    void setTrayMessageShower(std::function<void(const QString&, const QString&)> shower)
+    {
+        m_showTrayMessage = std::move(shower);
+    }
+
     // How web pages are opened (the default browser); tests replace it.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
 
@@ -105,6 +113,7 @@ class AppShell : public QObject
     std::unique_ptr<TrayTemperatureIcon> m_trayTemperature;
     bool m_temperatureInIcon = false;
     std::function<bool(const QUrl&)> m_openUrl;
+    std::function<void(const QString&, const QString&)> m_showTrayMessage;
     QString m_ownVersion;
     bool m_alwaysOnTop = false;
     bool m_starting = false;

@@ -67,6 +67,8 @@ SettingsWindow::SettingsWindow(QWidget* parent)
 
     m_temperatureInIcon = addOptionRow("temperatureInIconBox", QStringLiteral("Teplota v ikoně"));
     connect(m_temperatureInIcon, &QCheckBox::clicked, this, &SettingsWindow::temperatureInIconToggled);
+    m_warningNotification = addOptionRow("warningNotificationBox", QStringLiteral("Oznamovat výstrahy"));
+    connect(m_warningNotification, &QCheckBox::clicked, this, &SettingsWindow::warningNotificationToggled);
 }
 
 QCheckBox* SettingsWindow::addOptionRow(const char* objectName, const QString& text)
@@ -82,9 +84,15 @@ QCheckBox* SettingsWindow::addOptionRow(const char* objectName, const QString& t
     return box;
 }
 
-void SettingsWindow::showOptions(bool temperatureInIcon)
+void SettingsWindow::showOptions(bool temperatureInIcon, bool warningNotification)
 {
     m_temperatureInIcon->setChecked(temperatureInIcon);
+    m_warningNotification->setChecked(warningNotification);
+}
+
+bool SettingsWindow::warningNotificationTicked() const
+{
+    return m_warningNotification->isChecked();
 }
 
 bool SettingsWindow::temperatureInIconTicked() const

@@ -27,8 +27,9 @@ class SettingsWindow : public QWidget
     // rows. Set without reporting them as user choices.
     static constexpr int OptionsTop = 292;
     static constexpr int OptionRowHeight = 22;
-    void showOptions(bool temperatureInIcon);
+    void showOptions(bool temperatureInIcon, bool warningNotification);
     bool temperatureInIconTicked() const;
+    bool warningNotificationTicked() const;
 
   signals:
     // Emitted just before the window is shown, so that the owner can call showState().
@@ -39,6 +40,8 @@ class SettingsWindow : public QWidget
     void alwaysOnTopToggled(bool on);
     // The user clicked "Teplota v ikoně".
     void temperatureInIconToggled(bool on);
+    // The user clicked "Oznamovat výstrahy".
+    void warningNotificationToggled(bool on);
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -50,6 +53,7 @@ class SettingsWindow : public QWidget
     QButtonGroup* m_entries;
     QCheckBox* m_onTop;
     QCheckBox* m_temperatureInIcon;
+    QCheckBox* m_warningNotification;
     int m_optionRows = 0;
     int m_marked = 0; // the entry marked last, by showState() or by the user
 };

@@ -1,6 +1,7 @@
 #include "app/ui/vetrnikapp.h"
 
 #include <QApplication>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "app/ui/appshell.h"
@@ -12,6 +13,7 @@
 #include "net/webaccess.h"
 #include "views/ui/viewsmodule.h"
 #include "warnings/ui/warningsmodule.h"
+#include "warnings/warningnotice.h"
 #include "widgets/controls.h"
 #include "widgets/pictures.h"
 #include "widgets/resources.h"
@@ -75,6 +77,13 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
     connect(warnings, &WarningsModule::alertChanged, main, [main](bool alert) {
         main->controls().Label12->setTextColor(alert ? DesignColors::Red : DesignColors::Grey);
     });
+    // A new bulletin with warnings reaches the user once through the tray ("vystraha" "oznameni");
+    // a click on the notification opens the warnings window, which acknowledges as usual.
+    connect(warnings, &WarningsModule::newWarnings, this, [this](const QString& text) {
+        if (m_settings->warningNotification())
+            m_shell->showTrayMessage(WarningNoticeTitle, text);
+    });
+    connect(m_shell->trayIcon(), &QSystemTrayIcon::messageClicked, warnings, &WarningsModule::openWindow);
 }
 
 VetrnikApp::~VetrnikApp()

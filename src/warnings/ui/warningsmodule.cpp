@@ -11,6 +11,7 @@
 #include "net/webaccess.h"
 #include "warnings/bulletin.h"
 #include "warnings/ui/warningswindow.h"
+#include "warnings/warningnotice.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ struct WarningsModule::Private
     // Line count of the list built from the last bulletin read successfully (whether shown or
     // not): the alert looks at the newest bulletin, not at the list the window shows.
     int latestListLines = 0;
+    QString latestNotice;    // the notice for the last bulletin read successfully
+    QString announcedIssued; // issue time of the last bulletin announced by newWarnings
     // Where the window was last put or left. A hidden top-level window's pos() can be off by its
     // frame once it has been shown, so the position saved for a hidden window is this one.
     QPoint windowPos;
@@ -135,6 +138,7 @@ void WarningsModule::Private::finish(bool ok, const BulletinReadResult& result)
         bulletinIssued = result.issued;
         const WarningsView view = BuildWarningsView(result, Clock::now());
         latestListLines = int(view.lines.size());
+        latestNotice = WarningNoticeText(result, view, Clock::now());
         if (request.fill) {
             const StoredGeometry g = settings.geometry(GeometrySections::Warnings);
             moveWindow(QPoint(g.left, g.top));
@@ -157,6 +161,15 @@ void WarningsModule::Private::finish(bool ok, const BulletinReadResult& result)
     }
     if (request.grayLast)
         emit q->alertChanged(false);
+
+    // The condition that turns the label red, announced once per issue time, never to a user who
+    // is looking at the window.
+    if ((request.periodicTest || request.startupTest) && bulletinIssued != announcedIssued &&
+        !latestNotice.isEmpty() && !window->isVisible() &&
+        AlertCondition(acknowledgedIssued, bulletinIssued, latestListLines)) {
+        announcedIssued = bulletinIssued;
+        emit q->newWarnings(latestNotice);
+    }
 }
 
 void WarningsModule::Private::formClose()
@@ -198,6 +211,12 @@ void WarningsModule::labelClicked()
     if (d->window->isVisible())
         d->window->close();
     else
+        d->refreshWarnings(false, true, false, false);
+}
+
+void WarningsModule::openWindow()
+{
+    if (!d->window->isVisible())
         d->refreshWarnings(false, true, false, false);
 }
 

@@ -4,9 +4,13 @@
 #include <QImage>
 #include <QSystemTrayIcon>
 
+#include "app/ui/vetrnikapp.h"
 #include "observations/displayrules.h"
 #include "observations/trayface.h"
 #include "test_app_support.h"
+#include "warnings/ui/warningsmodule.h"
+#include "warnings/ui/warningswindow.h"
+#include "warnings/warningnotice.h"
 #include "widgets/controls.h"
 #include "widgets/trayicon.h"
 
@@ -67,6 +71,8 @@ class TestTray : public QObject
     void offByDefault();
     void iconFollowsReadings();
     void settingsRow();
+    void warningNotification_data();
+    void warningNotification();
 };
 
 void TestTray::pictures_data()
@@ -188,7 +194,11 @@ void TestTray::settingsRow()
     // Its own row below the about lines; the window grows by it.
     QVERIFY(box->y() > 282);
     QVERIFY(box->geometry().bottom() < w.height());
-    QCOMPARE(w.height(), SettingsWindow::ClientHeight + SettingsWindow::OptionRowHeight + 8);
+    auto* notify = w.findChild<QCheckBox*>(QStringLiteral("warningNotificationBox"));
+    QVERIFY(notify);
+    QCOMPARE(notify->text(), QStringLiteral("Oznamovat výstrahy"));
+    QCOMPARE(notify->y(), box->y() + SettingsWindow::OptionRowHeight);
+    QCOMPARE(w.height(), SettingsWindow::ClientHeight + 2 * SettingsWindow::OptionRowHeight + 8);
 
     w.show();
     QVERIFY(!box->isChecked());
@@ -197,11 +207,66 @@ void TestTray::settingsRow()
     QVERIFY(Settings(rig.settings->path()).temperatureInIcon()); // on disk at once
     QVERIFY(rig.shell->trayTemperature().shownFace());
 
-    // Shown again, the row shows the option as it is.
+    QVERIFY(notify->isChecked()); // on by default
+    QTest::mouseClick(notify, Qt::LeftButton, {}, QPoint(8, notify->height() / 2));
+    QVERIFY(!Settings(rig.settings->path()).warningNotification());
+
+    // Shown again, the rows show the options as they are.
     w.hide();
     rig.shell->setTemperatureInIcon(false);
+    rig.settings->setWarningNotification(true);
     w.show();
     QVERIFY(!box->isChecked());
+    QVERIFY(notify->isChecked());
+}
+
+void TestTray::warningNotification_data()
+{
+    QTest::addColumn<bool>("option");
+    QTest::newRow("on (the default)") << true;
+    QTest::newRow("off") << false;
+}
+
+void TestTray::warningNotification()
+{
+    QFETCH(bool, option);
+    ScratchFolder scratch;
+    StandinServer server;
+    QVERIFY(server.start(0, -1));
+    const QString ini = scratch.file(QStringLiteral("vetrnik.ini"));
+    {
+        Settings s(ini);
+        QVERIFY(s.warningNotification()); // the default
+        for (Server sv : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
+            s.setServerHost(sv, server.httpUrl().toString());
+        if (!option)
+            s.setWarningNotification(false);
+    }
+    VetrnikApp app(ini);
+    QList<QStringList> shown;
+    app.shell()->setTrayMessageShower([&shown](const QString& title, const QString& text) {
+        shown.append({title, text});
+    });
+    QSignalSpy started(app.shell(), &AppShell::started);
+    app.start();
+    QVERIFY(started.wait(30000) || started.count() == 1);
+    // The start-up's bulletin (the realistic one, warnings for the region) is read after the start.
+    QTRY_VERIFY(!app.warnings()->isBusy());
+    QTRY_COMPARE(app.mainWindow()->controls().Label12->textColor(), DesignColors::Red);
+    if (!option) {
+        QCOMPARE(shown.size(), 0);
+        return;
+    }
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).at(0), QStringLiteral("Výstraha ČHMÚ"));
+    QVERIFY(shown.at(0).at(1).contains(QStringLiteral(" – extrémní stupeň")));
+
+    // A click on the notification opens the warnings window.
+    WarningsWindow* window = app.warnings()->window();
+    QVERIFY(!window->isVisible());
+    emit app.shell()->trayIcon()->messageClicked();
+    QTRY_VERIFY(window->isVisible());
+    QCOMPARE(shown.size(), 1);
 }
 
 QTEST_MAIN(TestTray)
