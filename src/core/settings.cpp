@@ -125,6 +125,16 @@ bool Settings::setWarningNotification(bool on)
     return writeBool(QStringLiteral("vystraha"), QStringLiteral("oznameni"), on);
 }
 
+bool Settings::catchUpAfterSleep() const
+{
+    return readBool(QStringLiteral("nastaveni"), QStringLiteral("obnova"), true);
+}
+
+bool Settings::setCatchUpAfterSleep(bool on)
+{
+    return writeBool(QStringLiteral("nastaveni"), QStringLiteral("obnova"), on);
+}
+
 StoredGeometry Settings::geometry(const GeometrySection& s) const
 {
     const QString section = QString::fromLatin1(s.section);

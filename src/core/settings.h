@@ -88,6 +88,9 @@ class Settings
     // A new bulletin with warnings for the region is announced once through the tray icon.
     bool warningNotification() const; // "vystraha" "oznameni", true
     bool setWarningNotification(bool on);
+    // After the PC slept or the network came back: one refresh at once and the open pictures anew.
+    bool catchUpAfterSleep() const; // "nastaveni" "obnova", true
+    bool setCatchUpAfterSleep(bool on);
 
     StoredGeometry geometry(const GeometrySection& s) const;
     bool setGeometry(const GeometrySection& s, const StoredGeometry& g);

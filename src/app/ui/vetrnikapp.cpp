@@ -7,6 +7,7 @@
 #include "app/ui/appshell.h"
 #include "app/ui/loadingwindow.h"
 #include "app/ui/mainwindow.h"
+#include "app/ui/recovery.h"
 #include "app/ui/settingswindow.h"
 #include "app/ui/stationrefresher.h"
 #include "core/settings.h"
@@ -84,11 +85,23 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
             m_shell->showTrayMessage(WarningNoticeTitle, text);
     });
     connect(m_shell->trayIcon(), &QSystemTrayIcon::messageClicked, warnings, &WarningsModule::openWindow);
+    // After sleep or a network drop ("nastaveni" "obnova"): one minute refresh at once and the
+    // open pictures anew, at most once per 10 s.
+    m_recovery = std::make_unique<Recovery>();
+    connect(m_shell.get(), &AppShell::started, m_recovery.get(), [this] {
+        if (m_settings->catchUpAfterSleep())
+            m_recovery->start();
+    });
+    connect(m_recovery.get(), &Recovery::catchUp, this, [this] {
+        m_shell->minuteRefresh();
+        m_views->refetchOpenPictures();
+    });
 }
 
 VetrnikApp::~VetrnikApp()
 {
     shutdown();
+    m_recovery.reset();
     // Modules first: their windows may refer to the settings and the network.
     m_warnings.reset();
     m_views.reset();
