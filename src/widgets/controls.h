@@ -53,6 +53,12 @@ class Label : public QLabel
     void setBackground(const QColor& c);
     QColor background() const;
     void makeLink();
+    // Reachable with Tab and clicked() by Enter, Return or Space; a dotted frame marks the focus
+    // when it came from the keyboard. accessibleName names the control for a screen reader.
+    void makeActivatable(const QString& accessibleName);
+    // A reading: the accessible name follows the caption, "<name> <caption> <unit>" ("Teplota -3,5
+    // °C"); an empty caption gives the name alone.
+    void setAccessibleReading(const QString& name, const QString& unit = QString());
 
   signals:
     void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
@@ -61,10 +67,19 @@ class Label : public QLabel
   protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
   private:
+    void updateAccessibleReading();
+
     bool m_autoSize = true;
     QSize m_box;
+    bool m_activatable = false;
+    bool m_keyboardFocus = false;
+    QString m_readingName;
+    QString m_readingUnit;
 };
 
 // The flat picture button: grey border, light-green background while the mouse is over it.
@@ -72,8 +87,17 @@ class HyperButton : public QToolButton
 {
     Q_OBJECT
   public:
+    // Reachable with Tab, pressed by Space, Enter or Return; its hint is its accessible name.
     HyperButton(QWidget* parent, const char* objectName, const QRect& place, const QPixmap& picture,
                 const QString& hint);
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    bool m_keyboardFocus = false;
 };
 
 // The station panel's indicator lamp: dark when off, red when on.
