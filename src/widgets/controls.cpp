@@ -166,6 +166,12 @@ void Label::setAccessibleReading(const QString& name, const QString& unit)
     updateAccessibleReading();
 }
 
+void Label::setAccessibleRemark(const QString& remark)
+{
+    m_readingRemark = remark;
+    updateAccessibleReading();
+}
+
 void Label::updateAccessibleReading()
 {
     if (m_readingName.isEmpty())
@@ -173,7 +179,10 @@ void Label::updateAccessibleReading()
     QString value = text().simplified();
     if (!value.isEmpty() && !m_readingUnit.isEmpty())
         value += QLatin1Char(' ') + m_readingUnit;
-    setAccessibleName(value.isEmpty() ? m_readingName : m_readingName + QLatin1Char(' ') + value);
+    QString name = value.isEmpty() ? m_readingName : m_readingName + QLatin1Char(' ') + value;
+    if (!value.isEmpty() && !m_readingRemark.isEmpty())
+        name += QStringLiteral(", ") + m_readingRemark;
+    setAccessibleName(name);
 }
 
 void Label::keyPressEvent(QKeyEvent* e)
@@ -315,6 +324,7 @@ void PaintBox::showPicture(int index)
 {
     m_index = index;
     update();
+    emit pictureShown(index);
 }
 
 void PaintBox::paintEvent(QPaintEvent*)

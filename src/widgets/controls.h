@@ -59,6 +59,8 @@ class Label : public QLabel
     // A reading: the accessible name follows the caption, "<name> <caption> <unit>" ("Teplota -3,5
     // °C"); an empty caption gives the name alone.
     void setAccessibleReading(const QString& name, const QString& unit = QString());
+    // Appended to a reading's accessible name after a comma ("Tlak 1006,3 hPa, klesá"); empty: none.
+    void setAccessibleRemark(const QString& remark);
 
   signals:
     void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
@@ -80,6 +82,7 @@ class Label : public QLabel
     bool m_keyboardFocus = false;
     QString m_readingName;
     QString m_readingUnit;
+    QString m_readingRemark;
 };
 
 // The flat picture button: grey border, light-green background while the mouse is over it.
@@ -125,6 +128,9 @@ class PaintBox : public QWidget
     PaintBox(QWidget* parent, const char* objectName, const QRect& place, PictureFn pictures);
     void showPicture(int index);
     int pictureIndex() const { return m_index; }
+
+  signals:
+    void pictureShown(int index);
 
   protected:
     void paintEvent(QPaintEvent*) override;

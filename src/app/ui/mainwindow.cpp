@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include "observations/trend.h"
 #include "widgets/controls.h"
 #include "widgets/pictures.h"
 
@@ -212,6 +213,25 @@ void MainWindow::build()
     c.lvychodS->setAccessibleReading(QStringLiteral("Východ slunce"));
     c.lzapadS->setAccessibleReading(QStringLiteral("Západ slunce"));
     c.Label9->setAccessibleReading(QStringLiteral("Poslední aktualizace"));
+    // The trend pictures speak through their readings.
+    auto trendWord = [](int picture, const QString& steady) {
+        switch (picture) {
+        case TrendRising:
+            return QStringLiteral("stoupá");
+        case TrendFalling:
+            return QStringLiteral("klesá");
+        case TrendSteady:
+            return steady;
+        default:
+            return QString();
+        }
+    };
+    connect(c.PaintBox2, &PaintBox::pictureShown, this, [this, trendWord](int picture) {
+        c.Label1->setAccessibleRemark(trendWord(picture, QStringLiteral("stálá")));
+    });
+    connect(c.PaintBox3, &PaintBox::pictureShown, this, [this, trendWord](int picture) {
+        c.Label5->setAccessibleRemark(trendWord(picture, QStringLiteral("stálý")));
+    });
 
     // Timers: the shell starts them (Timer3 and Timer4 run from creation).
     c.Timer1 = makeTimer(this, "Timer1", 60000);

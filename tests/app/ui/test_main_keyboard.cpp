@@ -105,33 +105,51 @@ void TestMainKeyboard::readings_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("trendBox"); // a trend picture shown before, if any
+    QTest::addColumn<int>("trend");
+    QTest::newRow("pressure falling") << "Label5"
+                                      << "1006,3"
+                                      << "Tlak 1006,3 hPa, klesá"
+                                      << "PaintBox3" << 1;
+    QTest::newRow("pressure steady") << "Label5"
+                                     << "1006,3"
+                                     << "Tlak 1006,3 hPa, stálý"
+                                     << "PaintBox3" << 2;
+    QTest::newRow("temperature rising") << "Label1"
+                                        << " 3,5"
+                                        << "Teplota 3,5 °C, stoupá"
+                                        << "PaintBox2" << 0;
+    QTest::newRow("temperature, no trend yet") << "Label1"
+                                               << " 3,5"
+                                               << "Teplota 3,5 °C"
+                                               << "PaintBox2" << -1;
     QTest::newRow("temperature") << "Label1"
                                  << " -3,5"
-                                 << "Teplota -3,5 °C";
+                                 << "Teplota -3,5 °C" << QString() << -1;
     QTest::newRow("pressure") << "Label5"
                               << "1006,3"
-                              << "Tlak 1006,3 hPa";
+                              << "Tlak 1006,3 hPa" << QString() << -1;
     QTest::newRow("humidity") << "Label4"
                               << " 87,0"
-                              << "Vlhkost 87,0 %";
+                              << "Vlhkost 87,0 %" << QString() << -1;
     QTest::newRow("dew point") << "lRB"
                                << " -5,1"
-                               << "Rosný bod -5,1 °C";
+                               << "Rosný bod -5,1 °C" << QString() << -1;
     QTest::newRow("wind") << "lvitr"
                           << " 12,2"
-                          << "Vítr 12,2 km/h";
+                          << "Vítr 12,2 km/h" << QString() << -1;
     QTest::newRow("absolute humidity") << "Label16"
                                        << "  3,2 g/m3"
-                                       << "Absolutní vlhkost 3,2 g/m3";
+                                       << "Absolutní vlhkost 3,2 g/m3" << QString() << -1;
     QTest::newRow("sunrise") << "lvychodS"
                              << "7:12"
-                             << "Východ slunce 7:12";
+                             << "Východ slunce 7:12" << QString() << -1;
     QTest::newRow("last update") << "Label9"
                                  << "12:01:05"
-                                 << "Poslední aktualizace 12:01:05";
+                                 << "Poslední aktualizace 12:01:05" << QString() << -1;
     QTest::newRow("empty feels-like") << "lpocit"
                                       << ""
-                                      << "Pocitová teplota";
+                                      << "Pocitová teplota" << QString() << -1;
 }
 
 void TestMainKeyboard::readings()
@@ -139,9 +157,13 @@ void TestMainKeyboard::readings()
     QFETCH(QString, control);
     QFETCH(QString, caption);
     QFETCH(QString, name);
+    QFETCH(QString, trendBox);
+    QFETCH(int, trend);
     MainWindow w;
     auto* label = w.findChild<Label*>(control);
     QVERIFY(label);
+    if (!trendBox.isEmpty())
+        w.findChild<PaintBox*>(trendBox)->showPicture(trend);
     label->setCaption(caption);
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label);
     QVERIFY(a);
