@@ -6,6 +6,8 @@
 // file and scratch download folder, so it touches nothing of an installed widget.
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -22,11 +24,13 @@
 #include "app/ui/vetrnikapp.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "observations/trayface.h"
 #include "standinserver.h"
 #include "views/ui/viewsmodule.h"
 #include "warnings/ui/warningsmodule.h"
 #include "warnings/ui/warningswindow.h"
 #include "widgets/resources.h"
+#include "widgets/trayicon.h"
 
 namespace {
 QTextStream& out()
@@ -42,6 +46,46 @@ bool save(QWidget* w, const QDir& folder, const QString& name)
     const QString path = folder.filePath(name + QStringLiteral(".png"));
     const bool ok = w->grab().save(path);
     out() << (ok ? "wrote " : "FAILED ") << path << " (" << w->width() << "x" << w->height() << ")\n";
+    out().flush();
+    return ok;
+}
+
+// The tray icon with the temperature, as a notification area shows it: one row per face, the sizes
+// 16, 22 and 32 px at 1x and then at 2x, on a light and on a dark panel. A copy enlarged four times
+// (nearest pixel) shows the pixels.
+bool saveTraySheets(const QDir& folder)
+{
+    const QList<TrayFace> faces = {TrayFaceFor(QStringLiteral(" 12,4"), false, false),
+                                   TrayFaceFor(QStringLiteral("-12,6"), false, false),
+                                   TrayFaceFor(QStringLiteral(" -0,4"), false, false),
+                                   TrayFaceFor(QStringLiteral(" 29,5"), true, false),
+                                   TrayFaceFor(QStringLiteral(" -3,5"), false, true),
+                                   TrayFaceFor(QStringLiteral("--,-"), false, false)};
+    const QList<std::pair<int, qreal>> sizes = {{16, 1}, {22, 1}, {32, 1}, {16, 2}, {22, 2}, {32, 2}};
+    const int cell = 72;
+    bool ok = true;
+    for (const auto& [name, panel] :
+         {std::pair{"tray-light", QColor(240, 240, 240)}, std::pair{"tray-dark", QColor(32, 34, 37)}}) {
+        QImage sheet(cell * int(sizes.size()), cell * int(faces.size()), QImage::Format_ARGB32);
+        sheet.fill(panel);
+        QPainter p(&sheet);
+        for (int row = 0; row < faces.size(); ++row) {
+            for (int col = 0; col < sizes.size(); ++col) {
+                const auto [size, ratio] = sizes.at(col);
+                QPixmap pm = TrayPictures::TemperaturePixmap(faces.at(row), size, ratio);
+                pm.setDevicePixelRatio(1); // one device pixel per sheet pixel
+                p.drawPixmap(col * cell + (cell - pm.width()) / 2, row * cell + (cell - pm.height()) / 2, pm);
+            }
+        }
+        p.end();
+        for (const auto& [suffix, scale] : {std::pair{"", 1}, std::pair{"-x4", 4}}) {
+            const QString path = folder.filePath(QString::fromLatin1(name) + QString::fromLatin1(suffix) +
+                                                 QStringLiteral(".png"));
+            const bool saved = sheet.scaled(sheet.size() * scale).save(path);
+            out() << (saved ? "wrote " : "FAILED ") << path << "\n";
+            ok = ok && saved;
+        }
+    }
     out().flush();
     return ok;
 }
@@ -99,6 +143,9 @@ int main(int argc, char* argv[])
         out() << "cannot create " << outFolder << "\n";
         return 1;
     }
+
+    if (!saveTraySheets(folder))
+        return 1;
 
     QTemporaryDir scratch;
     AppPaths::setOverrideFolder(scratch.path());

@@ -279,6 +279,36 @@ bool Settings::setAcknowledgedIssued(const QString& issued)
     return writeText(QStringLiteral("vystraha"), QStringLiteral("cislo"), issued);
 }
 
+bool Settings::temperatureInIcon() const
+{
+    return readBool(QStringLiteral("nastaveni"), QStringLiteral("teplotavikone"), false);
+}
+
+bool Settings::setTemperatureInIcon(bool on)
+{
+    return writeBool(QStringLiteral("nastaveni"), QStringLiteral("teplotavikone"), on);
+}
+
+bool Settings::warningNotification() const
+{
+    return readBool(QStringLiteral("vystraha"), QStringLiteral("oznameni"), true);
+}
+
+bool Settings::setWarningNotification(bool on)
+{
+    return writeBool(QStringLiteral("vystraha"), QStringLiteral("oznameni"), on);
+}
+
+bool Settings::catchUpAfterSleep() const
+{
+    return readBool(QStringLiteral("nastaveni"), QStringLiteral("obnova"), true);
+}
+
+bool Settings::setCatchUpAfterSleep(bool on)
+{
+    return writeBool(QStringLiteral("nastaveni"), QStringLiteral("obnova"), on);
+}
+
 StoredGeometry Settings::geometry(const GeometrySection& s) const
 {
     const QString section = QString::fromLatin1(s.section);

@@ -138,6 +138,15 @@ class Settings : public QObject
     bool setAlwaysOnTop(bool on);
     QString acknowledgedIssued() const; // "vystraha" "cislo", empty
     bool setAcknowledgedIssued(const QString& issued);
+    // The tray icon shows the temperature instead of the fixed picture.
+    bool temperatureInIcon() const; // "nastaveni" "teplotavikone", false
+    bool setTemperatureInIcon(bool on);
+    // A new bulletin with warnings for the region is announced once through the tray icon.
+    bool warningNotification() const; // "vystraha" "oznameni", true
+    bool setWarningNotification(bool on);
+    // After the PC slept or the network came back: one refresh at once and the open pictures anew.
+    bool catchUpAfterSleep() const; // "nastaveni" "obnova", true
+    bool setCatchUpAfterSleep(bool on);
 
     StoredGeometry geometry(const GeometrySection& s) const;
     bool setGeometry(const GeometrySection& s, const StoredGeometry& g);

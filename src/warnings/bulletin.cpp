@@ -186,7 +186,8 @@ WarningsView BuildWarningsView(const BulletinReadResult& r, const QDateTime& now
     static const QString outlookKey = QStringLiteral("Výhled");
 
     WarningsView view;
-    for (const WarningRecord& rec : r.records) {
+    for (qsizetype index = 0; index < r.records.size(); ++index) {
+        const WarningRecord& rec = r.records.at(index);
         if (AsciiUpper(rec.event).contains(noneKey))
             continue;
         const QString severityText = SeverityText(rec.severity);
@@ -196,6 +197,7 @@ WarningsView BuildWarningsView(const BulletinReadResult& r, const QDateTime& now
         if (expiry.isValid() && now > expiry)
             continue;
 
+        view.listedRecords << index;
         view.lines << rec.event + QStringLiteral("\t\t") + severityText;
         view.lines << QStringLiteral("Platnost OD: ") + rec.onset + QLatin1Char('\t') +
                           QStringLiteral("DO: ") + rec.expires;

@@ -57,6 +57,7 @@ struct WarningsView
     int classLevel[4] = {-1, -1, -1, -1}; // per event class: image 0..2, -1 = no icon
     bool outlook = false;                 // an outlook ("Výhled") is listed
     QString issueLabel;                   // "Vydaná: " + issue time
+    QList<qsizetype> listedRecords;       // indexes into the read's records, in the list's order
 };
 
 // Event classes in the order they are tested: the substring of the event, the hint of its box.

@@ -146,6 +146,7 @@ void Label::setFixedBox(int width, int height)
 void Label::setCaption(const QString& text)
 {
     setText(text);
+    updateAccessibleReading();
     if (m_autoSize) {
         adjustSize();
     } else if (!m_box.isEmpty()) {
@@ -187,8 +188,78 @@ void Label::makeLink()
     setFont(f);
     setTextColor(DesignColors::Grey);
     setCursor(Qt::PointingHandCursor);
+    makeActivatable(text());
     if (m_autoSize)
         adjustSize();
+}
+
+void Label::makeActivatable(const QString& accessibleName)
+{
+    m_activatable = true;
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(accessibleName);
+}
+
+void Label::setAccessibleReading(const QString& name, const QString& unit)
+{
+    m_readingName = name;
+    m_readingUnit = unit;
+    updateAccessibleReading();
+}
+
+void Label::setAccessibleRemark(const QString& remark)
+{
+    m_readingRemark = remark;
+    updateAccessibleReading();
+}
+
+void Label::updateAccessibleReading()
+{
+    if (m_readingName.isEmpty())
+        return;
+    QString value = text().simplified();
+    if (!value.isEmpty() && !m_readingUnit.isEmpty())
+        value += QLatin1Char(' ') + m_readingUnit;
+    QString name = value.isEmpty() ? m_readingName : m_readingName + QLatin1Char(' ') + value;
+    if (!value.isEmpty() && !m_readingRemark.isEmpty())
+        name += QStringLiteral(", ") + m_readingRemark;
+    setAccessibleName(name);
+}
+
+void Label::keyPressEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    if (m_activatable && !e->isAutoRepeat() &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        e->accept();
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+// The focus mark only for keyboard users: a window that gets its focus on activation looks as
+// before.
+static bool isKeyboardFocus(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::ShortcutFocusReason;
+}
+
+void Label::focusInEvent(QFocusEvent* e)
+{
+    m_keyboardFocus = isKeyboardFocus(e->reason());
+    QLabel::focusInEvent(e);
+}
+
+void Label::paintEvent(QPaintEvent* e)
+{
+    QLabel::paintEvent(e);
+    if (m_activatable && m_keyboardFocus && hasFocus()) {
+        QPainter p(this);
+        p.setPen(QPen(textColor(), 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void Label::mousePressEvent(QMouseEvent* e)
@@ -212,7 +283,8 @@ HyperButton::HyperButton(QWidget* parent, const char* objectName, const QRect& p
     setGeometry(place);
     setIcon(QIcon(picture));
     setIconSize(picture.deviceIndependentSize().toSize()); // logical: the picture may be drawn at 2x
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(hint);
     setCursor(Qt::PointingHandCursor);
     setAutoRaise(false);
     SetHint(this, hint);
@@ -220,6 +292,32 @@ HyperButton::HyperButton(QWidget* parent, const char* objectName, const QRect& p
                                  " padding: 0px; }"
                                  "QToolButton:hover { background: rgb(128,255,128); }"
                                  "QToolButton:pressed { background: rgb(96,224,96); }"));
+}
+
+void HyperButton::keyPressEvent(QKeyEvent* e)
+{
+    if (!e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        e->accept();
+        click();
+        return;
+    }
+    QToolButton::keyPressEvent(e); // Space presses the button
+}
+
+void HyperButton::focusInEvent(QFocusEvent* e)
+{
+    m_keyboardFocus = isKeyboardFocus(e->reason());
+    QToolButton::focusInEvent(e);
+}
+
+void HyperButton::paintEvent(QPaintEvent* e)
+{
+    QToolButton::paintEvent(e);
+    if (m_keyboardFocus && hasFocus()) {
+        QPainter p(this);
+        p.setPen(QPen(DesignColors::Black, 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
 }
 
 LedLamp::LedLamp(QWidget* parent, const char* objectName, int x, int y) : QWidget(parent)
@@ -267,6 +365,7 @@ void PaintBox::showPicture(int index)
 {
     m_index = index;
     update();
+    emit pictureShown(index);
 }
 
 void PaintBox::paintEvent(QPaintEvent*)

@@ -62,6 +62,14 @@ class Label : public QLabel
     void setBackground(const QColor& c);
     QColor background() const;
     void makeLink();
+    // Reachable with Tab and clicked() by Enter, Return or Space; a dotted frame marks the focus
+    // when it came from the keyboard. accessibleName names the control for a screen reader.
+    void makeActivatable(const QString& accessibleName);
+    // A reading: the accessible name follows the caption, "<name> <caption> <unit>" ("Teplota -3,5
+    // °C"); an empty caption gives the name alone.
+    void setAccessibleReading(const QString& name, const QString& unit = QString());
+    // Appended to a reading's accessible name after a comma ("Tlak 1006,3 hPa, klesá"); empty: none.
+    void setAccessibleRemark(const QString& remark);
 
   signals:
     void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
@@ -70,10 +78,20 @@ class Label : public QLabel
   protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
   private:
+    void updateAccessibleReading();
+
     bool m_autoSize = true;
     QSize m_box;
+    bool m_activatable = false;
+    bool m_keyboardFocus = false;
+    QString m_readingName;
+    QString m_readingUnit;
+    QString m_readingRemark;
 };
 
 // The flat picture button: grey border, light-green background while the mouse is over it.
@@ -81,8 +99,17 @@ class HyperButton : public QToolButton
 {
     Q_OBJECT
   public:
+    // Reachable with Tab, pressed by Space, Enter or Return; its hint is its accessible name.
     HyperButton(QWidget* parent, const char* objectName, const QRect& place, const QPixmap& picture,
                 const QString& hint);
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    bool m_keyboardFocus = false;
 };
 
 // The station panel's indicator lamp: dark when off, red when on.
@@ -110,6 +137,9 @@ class PaintBox : public QWidget
     PaintBox(QWidget* parent, const char* objectName, const QRect& place, PictureFn pictures);
     void showPicture(int index);
     int pictureIndex() const { return m_index; }
+
+  signals:
+    void pictureShown(int index);
 
   protected:
     void paintEvent(QPaintEvent*) override;

@@ -22,10 +22,12 @@
 #include "observations/derived.h"
 #include "observations/records.h"
 #include "observations/summertime.h"
+#include "observations/trayface.h"
 #include "views/addresses.h"
 #include "widgets/controls.h"
 #include "widgets/pictures.h"
 #include "widgets/plaintext.h"
+#include "widgets/trayicon.h"
 
 namespace {
 // Small server files are read up to a bound; anything larger is not what we asked for.
@@ -104,6 +106,18 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
         else if (reason == QSystemTrayIcon::Context)
             m_main.hide();
     });
+    m_trayTemperature = std::make_unique<TrayTemperatureIcon>(*m_tray);
+    m_temperatureInIcon = m_settings.temperatureInIcon();
+    connect(&m_settingsWindow, &SettingsWindow::aboutToShow, this,
+            [this] { m_settingsWindow.showOptions(m_temperatureInIcon, m_settings.warningNotification()); });
+    connect(&m_settingsWindow, &SettingsWindow::temperatureInIconToggled, this,
+            &AppShell::setTemperatureInIcon);
+    connect(&m_settingsWindow, &SettingsWindow::warningNotificationToggled, this,
+            [this](bool on) { m_settings.setWarningNotification(on); });
+    m_showTrayMessage = [this](const QString& title, const QString& text) {
+        if (QSystemTrayIcon::isSystemTrayAvailable() && m_tray->isVisible())
+            m_tray->showMessage(title, text, QSystemTrayIcon::Warning);
+    };
     // Without a notification area nothing could bring a hidden main window back.
     m_main.setHideAllowed([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
 }
@@ -317,6 +331,7 @@ void AppShell::updateTrayTip()
     const MainWindow::Controls& c = m_main.controls();
     const bool stale = c.Label9->textColor() == DesignColors::Red;
     m_tray->setToolTip(TrayTipText(m_main.windowTitle(), c.Label1->text(), stale));
+    updateTrayIconFace();
 }
 
 void AppShell::showFromTray()
@@ -394,4 +409,32 @@ void AppShell::saveStationSettings()
 {
     m_settings.setSelectedStation(selectedStation());
     m_settings.setAlwaysOnTop(m_alwaysOnTop);
+}
+
+void AppShell::setTemperatureInIcon(bool on)
+{
+    m_temperatureInIcon = on;
+    m_settings.setTemperatureInIcon(on);
+    // Before the start-up has filled the readings the icon keeps its fixed picture.
+    if (m_started)
+        updateTrayIconFace();
+}
+
+void AppShell::showTrayMessage(const QString& title, const QString& text)
+{
+    if (m_showTrayMessage)
+        m_showTrayMessage(title, text);
+}
+
+void AppShell::updateTrayIconFace()
+{
+    if (!m_temperatureInIcon) {
+        m_trayTemperature->showFixed(Pictures::AppIcon());
+        return;
+    }
+    // The same stale test as the tip's; a failed download is what the communication-error image
+    // shows (isHidden: the main window may itself be hidden in the tray).
+    const MainWindow::Controls& c = m_main.controls();
+    const bool stale = c.Label9->textColor() == DesignColors::Red;
+    m_trayTemperature->show(TrayFaceFor(c.Label1->text(), stale, !c.Image1->isHidden()));
 }

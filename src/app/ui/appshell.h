@@ -17,6 +17,7 @@ class QSystemTrayIcon;
 class Settings;
 class SettingsWindow;
 class StationRefresher;
+class TrayTemperatureIcon;
 class WebAccess;
 
 class AppShell : public QObject
@@ -56,6 +57,19 @@ class AppShell : public QObject
     FeedQueue& feedQueue() const { return *m_queue; }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     void updateTrayTip();
+    // "Teplota v ikoně": the tray icon shows the selected station's temperature ("nastaveni"
+    // "teplotavikone"); off, it shows the fixed picture.
+    void setTemperatureInIcon(bool on);
+    bool temperatureInIcon() const { return m_temperatureInIcon; }
+    const TrayTemperatureIcon& trayTemperature() const { return *m_trayTemperature; }
+
+    // A desktop notification through the tray icon: shown only where there is a notification area
+    // and the icon is in it. Tests replace how it is shown.
+    void showTrayMessage(const QString& title, const QString& text);
+    void setTrayMessageShower(std::function<void(const QString&, const QString&)> shower)
+    {
+        m_showTrayMessage = std::move(shower);
+    }
 
     // How web pages are opened (the default browser); tests replace it.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
@@ -89,6 +103,7 @@ class AppShell : public QObject
     void ShowIndoorReadings();
     void onMainWindowShown();
     void setAlwaysOnTop(bool on);
+    void updateTrayIconFace();
 
     MainWindow& m_main;
     QPointer<LoadingWindow> m_loading;
@@ -98,7 +113,10 @@ class AppShell : public QObject
     std::unique_ptr<FeedQueue> m_queue;
     std::unique_ptr<StationRefresher> m_refresher;
     QSystemTrayIcon* m_tray = nullptr;
+    std::unique_ptr<TrayTemperatureIcon> m_trayTemperature;
+    bool m_temperatureInIcon = false;
     std::function<bool(const QUrl&)> m_openUrl;
+    std::function<void(const QString&, const QString&)> m_showTrayMessage;
     QString m_ownVersion;
     bool m_alwaysOnTop = false;
     QString m_acknowledgedIssued;

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include "observations/trend.h"
 #include "widgets/controls.h"
 #include "widgets/pictures.h"
 
@@ -185,6 +186,50 @@ void MainWindow::build()
     }
     c.Panel2->raise();
 
+    // Keyboard and screen reader: the links (makeLink) and the buttons are reachable with Tab in
+    // the order they were made above; the panel bar and the station rows too. The readings name
+    // themselves with their value.
+    c.Panel2->makeActivatable(QStringLiteral("Zobrazit stanice"));
+    for (Label* row : c.rows) {
+        row->makeActivatable(QStringLiteral("Stanice"));
+        row->setAccessibleReading(QStringLiteral("Stanice"));
+    }
+    const QString celsius = QStringLiteral("°C");
+    c.Label1->setAccessibleReading(QStringLiteral("Teplota"), celsius);
+    c.Label7->setAccessibleReading(QStringLiteral("Maximální teplota"), celsius);
+    c.Label8->setAccessibleReading(QStringLiteral("Minimální teplota"), celsius);
+    c.Label10->setAccessibleReading(QStringLiteral("Průměrná teplota"), celsius);
+    c.lRB->setAccessibleReading(QStringLiteral("Rosný bod"), celsius);
+    c.lpocit->setAccessibleReading(QStringLiteral("Pocitová teplota"), celsius);
+    c.Label4->setAccessibleReading(QStringLiteral("Vlhkost"), QStringLiteral("%"));
+    c.Label16->setAccessibleReading(QStringLiteral("Absolutní vlhkost"));
+    c.Label5->setAccessibleReading(QStringLiteral("Tlak"), QStringLiteral("hPa"));
+    c.lvitr->setAccessibleReading(QStringLiteral("Vítr"), QStringLiteral("km/h"));
+    c.Label19->setAccessibleReading(QStringLiteral("Srážky"), QStringLiteral("mm/h"));
+    c.Label20->setAccessibleReading(QStringLiteral("Srážky za den"), QStringLiteral("mm"));
+    c.lvychodS->setAccessibleReading(QStringLiteral("Východ slunce"));
+    c.lzapadS->setAccessibleReading(QStringLiteral("Západ slunce"));
+    c.Label9->setAccessibleReading(QStringLiteral("Poslední aktualizace"));
+    // The trend pictures speak through their readings.
+    auto trendWord = [](int picture, const QString& steady) {
+        switch (picture) {
+        case TrendRising:
+            return QStringLiteral("stoupá");
+        case TrendFalling:
+            return QStringLiteral("klesá");
+        case TrendSteady:
+            return steady;
+        default:
+            return QString();
+        }
+    };
+    connect(c.PaintBox2, &PaintBox::pictureShown, this, [this, trendWord](int picture) {
+        c.Label1->setAccessibleRemark(trendWord(picture, QStringLiteral("stálá")));
+    });
+    connect(c.PaintBox3, &PaintBox::pictureShown, this, [this, trendWord](int picture) {
+        c.Label5->setAccessibleRemark(trendWord(picture, QStringLiteral("stálý")));
+    });
+
     // Timers: the shell starts them (Timer3 and Timer4 run from creation).
     c.Timer1 = makeTimer(this, "Timer1", 60000);
     c.Timer2 = makeTimer(this, "Timer2", 900000);
@@ -243,6 +288,8 @@ void MainWindow::togglePanel()
         c.rows[i]->setVisible(expand);
     c.rows[4]->hide(); // station 4 is never offered
     c.Panel2->setCaption(expand ? kHideStations : kShowStations);
+    c.Panel2->setAccessibleName(expand ? QStringLiteral("Skrýt stanice")
+                                       : QStringLiteral("Zobrazit stanice"));
     resize(width(), expand ? ExpandedClientHeight : CollapsedClientHeight);
     placePanel();
 }

@@ -73,6 +73,40 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     auto* web = new Label(this, "Label4", 60, 260, About::webLine(), 13);
     web->setTextColor(DesignColors::Blue);
     MakeRule(this, "Bevel2", 4, 282, ClientWidth - 8);
+
+    m_temperatureInIcon = addOptionRow("temperatureInIconBox", QStringLiteral("Teplota v ikoně"));
+    connect(m_temperatureInIcon, &QCheckBox::clicked, this, &SettingsWindow::temperatureInIconToggled);
+    m_warningNotification = addOptionRow("warningNotificationBox", QStringLiteral("Oznamovat výstrahy"));
+    connect(m_warningNotification, &QCheckBox::clicked, this, &SettingsWindow::warningNotificationToggled);
+}
+
+QCheckBox* SettingsWindow::addOptionRow(const char* objectName, const QString& text)
+{
+    auto* box = new QCheckBox(text, this);
+    box->setObjectName(QString::fromLatin1(objectName));
+    box->setFont(DesignFont(13));
+    box->setCursor(Qt::PointingHandCursor);
+    box->move(8, OptionsTop + m_optionRows * OptionRowHeight);
+    box->adjustSize();
+    ++m_optionRows;
+    setFixedSize(ClientWidth, ClientHeight + m_optionRows * OptionRowHeight + 8);
+    return box;
+}
+
+void SettingsWindow::showOptions(bool temperatureInIcon, bool warningNotification)
+{
+    m_temperatureInIcon->setChecked(temperatureInIcon);
+    m_warningNotification->setChecked(warningNotification);
+}
+
+bool SettingsWindow::warningNotificationTicked() const
+{
+    return m_warningNotification->isChecked();
+}
+
+bool SettingsWindow::temperatureInIconTicked() const
+{
+    return m_temperatureInIcon->isChecked();
 }
 
 void SettingsWindow::showState(int selectedStation, bool alwaysOnTop)

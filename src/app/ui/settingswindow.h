@@ -27,6 +27,13 @@ class SettingsWindow : public QWidget
     // about to show, and after a change); ticking it only reports the wish.
     void showStartAtLogin(bool on);
     bool startAtLoginTicked() const;
+    // The options block below the about lines: one check box per row; the window grows by the
+    // rows. Set without reporting them as user choices.
+    static constexpr int OptionsTop = 292;
+    static constexpr int OptionRowHeight = 22;
+    void showOptions(bool temperatureInIcon, bool warningNotification);
+    bool temperatureInIconTicked() const;
+    bool warningNotificationTicked() const;
 
   signals:
     // Emitted just before the window is shown, so that the owner can call showState().
@@ -37,14 +44,23 @@ class SettingsWindow : public QWidget
     void alwaysOnTopToggled(bool on);
     // The user clicked the start-at-login box.
     void startAtLoginToggled(bool on);
+    // The user clicked "Teplota v ikoně".
+    void temperatureInIconToggled(bool on);
+    // The user clicked "Oznamovat výstrahy".
+    void warningNotificationToggled(bool on);
 
   protected:
     void showEvent(QShowEvent* e) override;
 
   private:
+    QCheckBox* addOptionRow(const char* objectName, const QString& text);
+
     QGroupBox* m_list;
     QButtonGroup* m_entries;
     QCheckBox* m_onTop;
     QCheckBox* m_startAtLogin;
+    QCheckBox* m_temperatureInIcon;
+    QCheckBox* m_warningNotification;
+    int m_optionRows = 0;
     int m_marked = 0; // the entry marked last, by showState() or by the user
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "app/autostart.h"
@@ -10,6 +11,7 @@
 #include "app/ui/filenotice.h"
 #include "app/ui/loadingwindow.h"
 #include "app/ui/mainwindow.h"
+#include "app/ui/recovery.h"
 #include "app/ui/settingswindow.h"
 #include "app/ui/stationrefresher.h"
 #include "core/paths.h"
@@ -17,6 +19,7 @@
 #include "net/webaccess.h"
 #include "views/ui/viewsmodule.h"
 #include "warnings/ui/warningsmodule.h"
+#include "warnings/warningnotice.h"
 #include "widgets/controls.h"
 #include "widgets/pictures.h"
 #include "widgets/resources.h"
@@ -110,11 +113,30 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
     connect(warnings, &WarningsModule::alertChanged, main, [main](bool alert) {
         main->controls().Label12->setTextColor(alert ? DesignColors::Red : DesignColors::Grey);
     });
+    // A new bulletin with warnings reaches the user once through the tray ("vystraha" "oznameni");
+    // a click on the notification opens the warnings window, which acknowledges as usual.
+    connect(warnings, &WarningsModule::newWarnings, this, [this](const QString& text) {
+        if (m_settings->warningNotification())
+            m_shell->showTrayMessage(WarningNoticeTitle, text);
+    });
+    connect(m_shell->trayIcon(), &QSystemTrayIcon::messageClicked, warnings, &WarningsModule::openWindow);
+    // After sleep or a network drop ("nastaveni" "obnova"): one minute refresh at once and the
+    // open pictures anew, at most once per 10 s.
+    m_recovery = std::make_unique<Recovery>();
+    connect(m_shell.get(), &AppShell::started, m_recovery.get(), [this] {
+        if (m_settings->catchUpAfterSleep())
+            m_recovery->start();
+    });
+    connect(m_recovery.get(), &Recovery::catchUp, this, [this] {
+        m_shell->minuteRefresh();
+        m_views->refetchOpenPictures();
+    });
 }
 
 VetrnikApp::~VetrnikApp()
 {
     shutdown();
+    m_recovery.reset();
     // Modules first: their windows may refer to the settings and the network.
     m_warnings.reset();
     m_views.reset();

@@ -9,6 +9,7 @@
 class AppShell;
 class LoadingWindow;
 class MainWindow;
+class Recovery;
 class Settings;
 class SettingsWindow;
 class ViewsModule;
@@ -40,6 +41,7 @@ class VetrnikApp : public QObject
     WarningsModule* warnings() const { return m_warnings.get(); }
     Settings* settings() const { return m_settings.get(); }
     WebAccess* web() const { return m_web.get(); }
+    Recovery* recovery() const { return m_recovery.get(); }
 
     // Second start of the widget: bring the main window to the front.
     void showMainWindow();
@@ -62,5 +64,6 @@ class VetrnikApp : public QObject
     std::unique_ptr<AppShell> m_shell;
     std::unique_ptr<ViewsModule> m_views;
     std::unique_ptr<WarningsModule> m_warnings;
+    std::unique_ptr<Recovery> m_recovery;
     bool m_shutDown = false;
 };

@@ -475,6 +475,18 @@ void ViewsModule::toggleHelp()
     d->help->setVisible(!d->help->isVisible());
 }
 
+void ViewsModule::refetchOpenPictures()
+{
+    if (d->radar->isVisible())
+        d->FetchRadarImage();
+    if (d->cloudiness->isVisible())
+        d->FetchSatelliteImage();
+    if (d->map->isVisible())
+        d->FetchTemperatureMap();
+    if (d->graphs->isVisible())
+        d->FetchGraph(d->selectedStation(), d->graphQuantity, d->graphs->period());
+}
+
 void ViewsModule::stationSwitched()
 {
     d->graphsShowStep();

@@ -13,6 +13,7 @@
 #include "net/webaccess.h"
 #include "warnings/bulletin.h"
 #include "warnings/ui/warningswindow.h"
+#include "warnings/warningnotice.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ struct WarningsModule::Private
     // Line count of the list built from the last bulletin read successfully (whether shown or
     // not): the alert looks at the newest bulletin, not at the list the window shows.
     int latestListLines = 0;
+    QString latestNotice;    // the notice for the last bulletin read successfully
+    QString announcedIssued; // issue time of the last bulletin announced by newWarnings
     // Where the window was last put or left. A hidden top-level window's pos() can be off by its
     // frame once it has been shown, so the position saved for a hidden window is this one.
     QPoint windowPos;
@@ -141,6 +144,7 @@ void WarningsModule::Private::finish(bool ok, const BulletinReadResult& result)
         bulletinIssued = result.issued;
         const WarningsView view = BuildWarningsView(result, Clock::now());
         latestListLines = int(view.lines.size());
+        latestNotice = WarningNoticeText(result, view, Clock::now());
         if (request.fill) {
             const QRect screen = window->screen() ? window->screen()->availableVirtualGeometry() : QRect();
             const StoredGeometry g = BoundedGeometry(settings.geometry(GeometrySections::Warnings),
@@ -165,6 +169,15 @@ void WarningsModule::Private::finish(bool ok, const BulletinReadResult& result)
     }
     if (request.grayLast)
         emit q->alertChanged(false);
+
+    // The condition that turns the label red, announced once per issue time, never to a user who
+    // is looking at the window.
+    if ((request.periodicTest || request.startupTest) && bulletinIssued != announcedIssued &&
+        !latestNotice.isEmpty() && !window->isVisible() &&
+        AlertCondition(acknowledgedIssued, bulletinIssued, latestListLines)) {
+        announcedIssued = bulletinIssued;
+        emit q->newWarnings(latestNotice);
+    }
 }
 
 void WarningsModule::Private::formClose()
@@ -206,6 +219,12 @@ void WarningsModule::labelClicked()
     if (d->window->isVisible())
         d->window->close();
     else
+        d->refreshWarnings(false, true, false, false);
+}
+
+void WarningsModule::openWindow()
+{
+    if (!d->window->isVisible())
         d->refreshWarnings(false, true, false, false);
 }
 

@@ -23,6 +23,8 @@ class WarningsModule : public QObject
     void start(const QString& acknowledgedIssued);
     // Main window "Výstrahy" click: close the window when visible, else read and show.
     void labelClicked();
+    // A click on the new-warnings notification: read and show the window unless it is open.
+    void openWindow();
     // Timer4 tick: quiet read, then the periodic alert test.
     void timerTick();
     // Main window destruction: write the window's position ("poziceV").
@@ -36,6 +38,10 @@ class WarningsModule : public QObject
   signals:
     void communicationError();     // a bulletin download failed: show the main window's error image
     void alertChanged(bool alert); // "Výstrahy" label: true = red, false = gray
+    // An alert test found a bulletin with warnings that is not acknowledged and not announced yet,
+    // while the window is closed: text is the one-line notice (WarningNoticeText). Once per issue
+    // time while the widget runs.
+    void newWarnings(const QString& text);
 
   private:
     struct Private;

@@ -314,7 +314,8 @@ void TestAppWindows::settingsWindow()
     SettingsWindow s;
     QCOMPARE(s.objectName(), QStringLiteral("TForm2"));
     QCOMPARE(s.windowTitle(), QStringLiteral("NASTAVENÍ"));
-    QCOMPARE(s.size(), QSize(215, 313));
+    QCOMPARE(s.size(),
+             QSize(215, 313 + 2 * SettingsWindow::OptionRowHeight + 8)); // grown by the options rows
     QVERIFY(s.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     auto* list = s.findChild<QGroupBox*>(QStringLiteral("RadioGroup1"));
     QVERIFY(list);

@@ -330,7 +330,8 @@ void TestDesktop::startAtLoginBox()
     qunsetenv("XDG_CONFIG_HOME");
 }
 
-// The row sits right under "Vždy navrchu", overlaps nothing and leaves the window's designed size.
+// The row sits right under "Vždy navrchu", overlaps nothing and adds nothing to the window's height
+// (which grows only by the options rows below the about lines).
 void TestDesktop::startAtLoginRowPlace()
 {
     SettingsWindow window;
@@ -345,7 +346,8 @@ void TestDesktop::startAtLoginRowPlace()
         qPrintable(QStringLiteral("box bottom %1, rule %2").arg(box->geometry().bottom()).arg(rule->y())));
     QVERIFY(box->sizeHint().width() <= box->width());
     QVERIFY(box->geometry().right() < window.width());
-    QCOMPARE(window.size(), QSize(SettingsWindow::ClientWidth, SettingsWindow::ClientHeight));
+    QCOMPARE(window.size(), QSize(SettingsWindow::ClientWidth,
+                                  SettingsWindow::ClientHeight + 2 * SettingsWindow::OptionRowHeight + 8));
 }
 
 QTEST_MAIN(TestDesktop)

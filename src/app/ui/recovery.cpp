@@ -1,0 +1,47 @@
+#include "app/ui/recovery.h"
+
+#include <QNetworkInformation>
+
+#include "core/clock.h"
+
+Recovery::Recovery(QObject* parent) : QObject(parent)
+{
+    m_check.setObjectName(QStringLiteral("recoveryTimer"));
+    m_check.setInterval(CheckIntervalMs);
+    connect(&m_check, &QTimer::timeout, this, &Recovery::checkClocks);
+    m_monotonic.start();
+}
+
+void Recovery::start()
+{
+    if (m_check.isActive())
+        return;
+    checkClocks(); // the first reading
+    m_check.start();
+    // Where the platform has no backend (or none that reports reachability) only the clock check
+    // remains.
+    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        if (QNetworkInformation* info = QNetworkInformation::instance()) {
+            m_reachable = info->reachability() == QNetworkInformation::Reachability::Online ||
+                          info->reachability() == QNetworkInformation::Reachability::Unknown;
+            connect(info, &QNetworkInformation::reachabilityChanged, this,
+                    [this](QNetworkInformation::Reachability r) {
+                        reachabilityChanged(r == QNetworkInformation::Reachability::Online);
+                    });
+        }
+    }
+}
+
+void Recovery::checkClocks()
+{
+    if (m_rule.clockReading(Clock::now(), m_monotonic.elapsed()))
+        emit catchUp();
+}
+
+void Recovery::reachabilityChanged(bool reachable)
+{
+    const bool back = reachable && !m_reachable;
+    m_reachable = reachable;
+    if (back && m_rule.networkReachable(m_monotonic.elapsed()))
+        emit catchUp();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What the tray icon shows when it carries the temperature ("Teplota v ikoně"): the value in whole
+// degrees, its colour and a mark for data that are not current. Pure logic; the drawing is
+// widgets/trayicon.h.
+#include <QString>
+
+// The colour of the value: as on the main window, red for 0 °C and above, blue below; grey when
+// there is no value to show.
+enum class TrayFaceTone { Warm, Cold, None };
+
+// Stale: the last-update label is red (the tip ends in " !!!"). Failed: the last download failed
+// (the communication-error image is shown). A failed download outranks stale data.
+enum class TrayFaceMark { None, Stale, Failed };
+
+struct TrayFace
+{
+    QString text; // "−13", "0", "30"; TrayFaceNoValue when the label holds no temperature
+    TrayFaceTone tone = TrayFaceTone::None;
+    TrayFaceMark mark = TrayFaceMark::None;
+
+    bool operator==(const TrayFace&) const = default;
+};
+
+// Shown when the temperature label holds no number (its placeholder "--,-", an empty label).
+inline const QString TrayFaceNoValue = QStringLiteral("--");
+// The widest whole-degree value that fits the icon; anything beyond is not a temperature.
+inline constexpr int TrayFaceMaxDegrees = 99;
+
+// The face for the temperature label's text ("  -3,5", "12,0": a decimal comma or point, blanks
+// around it). The value is rounded to whole degrees, halves away from zero (29.5 -> 30,
+// -12.6 -> -13, 0.5 -> 1); a negative value carries the minus sign U+2212, a value at or above
+// zero no sign. A value that rounds to zero is "0", never "−0", but keeps its colour: -0.4 is "0"
+// in blue, as the main window shows "-0,4" in blue. A text that is no number, or a value beyond
+// ±TrayFaceMaxDegrees, gives TrayFaceNoValue in grey.
+TrayFace TrayFaceFor(const QString& temperatureText, bool stale, bool failed);
