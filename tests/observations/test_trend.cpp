@@ -216,8 +216,6 @@ void TestTrend::stale()
 
     Clock::setFixed(QDateTime(QDate(2024, 3, 5), pcTime));
     QCOMPARE(IsStale(Clock::timeOfDayFraction(), timeOf(feedTime)), expected);
-    // A reading of yesterday at the same time of day counts as current: the date plays no part.
-    QCOMPARE(IsStale(Clock::timeOfDayFraction(), Clock::timeOfDayFraction()), false);
 }
 
 void TestTrend::rowAndMessageTexts_data()

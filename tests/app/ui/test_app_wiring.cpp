@@ -146,9 +146,10 @@ void TestAppWiring::switchClosesTheForecastWindow()
     rig.app->shell()->SwitchStation(2);
     QVERIFY(switched.wait(30000) || switched.count() == 1);
     QTRY_VERIFY(!forecast->isVisible());
-    // The new station's feed came first; the graphs window fetched the new station's graph.
-    QCOMPARE(rig.server.requestLog().value(0), QStringLiteral("/realtd.txt"));
-    QTRY_VERIFY(rig.server.requestLog().size() > 1);
+    // The new station's feed came first; the graphs window fetched the new station's temperature
+    // graph, and nothing else was asked for.
+    QTRY_COMPARE(rig.server.requestLog(),
+                 (QStringList{QStringLiteral("/realtd.txt"), QStringLiteral("/Dteplota.png")}));
 }
 
 void TestAppWiring::warningsTimerReadsTheBulletin()
