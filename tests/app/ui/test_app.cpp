@@ -77,6 +77,7 @@ class TestApp : public QObject
     void staleMessagesJoined();
     void loadingWindowDuringDownloads();
     void readingOfYesterdayIsCurrent();
+    void startupDateKeptPastMidnight();
 };
 
 void TestApp::startupRequestOrder_data()
@@ -856,6 +857,21 @@ void TestApp::readingOfYesterdayIsCurrent()
     QCOMPARE(rig.c().rows[0]->background(), QColor(255, 230, 127));
     QVERIFY(rig.c().Vykricnik->isHidden());
     QVERIFY(rig.c().Image1->isHidden());
+}
+
+// The sun times and the forecast's season come from the start-up's date, also after midnight.
+void TestApp::startupDateKeptPastMidnight()
+{
+    Clock::setFixed(QDateTime(QDate(2025, 9, 30), QTime(23, 50, 0)));
+    ShellRig rig;
+    QVERIFY(rig.start());
+    // Station 0 serves 1011,5 hPa rising by 1,9 at 0:10: in September's season read as 1018,5.
+    Clock::setFixed(QDateTime(QDate(2025, 10, 1), QTime(0, 10, 0)));
+    QVERIFY(rig.minuteRefresh());
+    QCOMPARE(rig.c().Label9->text(), QStringLiteral("00:10:00"));
+    QCOMPARE(rig.c().lvychodS->text(), QStringLiteral("6:59"));
+    QCOMPARE(rig.c().lzapadS->text(), QStringLiteral("18:43"));
+    QCOMPARE(rig.c().PaintBox1->toolTip(), QStringLiteral("Krátkodobá předpověď:\nhezké počasí"));
 }
 
 QTEST_MAIN(TestApp)
