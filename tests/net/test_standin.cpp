@@ -312,7 +312,8 @@ class TestStandin : public QObject
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("January") << Prague(2025, 1, 15, 12, 0) << QByteArray("0");
         QTest::newRow("July") << Prague(2025, 7, 15, 12, 0) << QByteArray("1");
-        QTest::newRow("day before the change to summer time") << Prague(2025, 3, 29, 12, 0) << QByteArray("0");
+        QTest::newRow("day before the change to summer time")
+            << Prague(2025, 3, 29, 12, 0) << QByteArray("0");
         QTest::newRow("day of the change to summer time, after it")
             << Prague(2025, 3, 30, 12, 0) << QByteArray("1");
         QTest::newRow("day of the change back, after it") << Prague(2025, 10, 26, 12, 0) << QByteArray("0");
@@ -403,7 +404,8 @@ class TestStandin : public QObject
             << Prague(2020, 3, 5, 11, 0) << "2020030506" << 299 << 200;
         QTest::newRow("10:59 winter, run 06 not yet")
             << Prague(2020, 3, 5, 10, 59) << "2020030506" << 299 << 404;
-        QTest::newRow("0:30 winter, yesterday's 18") << Prague(2020, 3, 5, 0, 30) << "2020030418" << 22 << 200;
+        QTest::newRow("0:30 winter, yesterday's 18")
+            << Prague(2020, 3, 5, 0, 30) << "2020030418" << 22 << 200;
         QTest::newRow("0:30 winter, today's 00 not yet")
             << Prague(2020, 3, 5, 0, 30) << "2020030500" << 22 << 404;
         // Summer: UTC = local - 2.

@@ -78,6 +78,7 @@ class TestApp : public QObject
     void loadingWindowDuringDownloads();
     void readingOfYesterdayIsCurrent();
     void startupDateKeptPastMidnight();
+    void schemesWithSchemelessHosts();
 };
 
 void TestApp::startupRequestOrder_data()
@@ -211,16 +212,22 @@ void TestApp::readingsOfSelectedStation_data()
     // Served pressure and trend: 1019.7 / -1.6, 1009.9 / -0.6, 1019.9 / -1.6, 1010.5 / -0.6 and, in
     // July, 1016.6 / +1.1 (a summer rise: read 7 hPa higher, "Settled fine"; in winter it would be
     // "hezké počasí"). The summer-time offset of July moves the sun times an hour later.
-    QTest::newRow("station 0, above zero") << kNoon << 0 << "0,7" << red << "6:36" << "17:51"
+    QTest::newRow("station 0, above zero") << kNoon << 0 << "0,7" << red << "6:36"
+                                           << "17:51"
                                            << "Fine, becoming less settled" << 4;
-    QTest::newRow("station 0, below zero") << january << 0 << "-5,1" << blue << "7:46" << "16:40"
+    QTest::newRow("station 0, below zero") << january << 0 << "-5,1" << blue << "7:46"
+                                           << "16:40"
                                            << "Showery, becoming less settled" << 3;
-    QTest::newRow("station 1, exactly zero") << kNoon << 1 << "0,0" << red << "6:36" << "17:50"
+    QTest::newRow("station 1, exactly zero") << kNoon << 1 << "0,0" << red << "6:36"
+                                             << "17:50"
                                              << "Fine, becoming less settled" << 4;
-    QTest::newRow("station 3, below zero") << january << 3 << "-6,1" << blue << "7:47" << "16:40"
+    QTest::newRow("station 3, below zero") << january << 3 << "-6,1" << blue << "7:47"
+                                           << "16:40"
                                            << "Showery, becoming less settled" << 3;
-    QTest::newRow("station 2, summer time") << QDateTime(QDate(2026, 7, 15), QTime(12, 0, 0)) << 2 << "19,5" << red
-                                            << "5:13" << "21:1" << "Settled fine" << 4;
+    QTest::newRow("station 2, summer time")
+        << QDateTime(QDate(2026, 7, 15), QTime(12, 0, 0)) << 2 << "19,5" << red << "5:13"
+        << "21:1"
+        << "Settled fine" << 4;
 }
 
 void TestApp::readingsOfSelectedStation()
@@ -872,6 +879,48 @@ void TestApp::startupDateKeptPastMidnight()
     QCOMPARE(rig.c().lvychodS->text(), QStringLiteral("6:59"));
     QCOMPARE(rig.c().lzapadS->text(), QStringLiteral("18:43"));
     QCOMPARE(rig.c().PaintBox1->toolTip(), QStringLiteral("Krátkodobá předpověď:\nhezké počasí"));
+}
+
+// Hosts written without a scheme: each address gets its own. The version file alone is asked for
+// over plain HTTP and through the caches; every other download bypasses them.
+void TestApp::schemesWithSchemelessHosts()
+{
+    ShellRig rig([](Settings& s) {
+        const QString bare = s.serverHost(Server::Data).mid(int(qstrlen("http://")));
+        for (Server server : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
+            s.setServerHost(server, bare);
+    });
+    QVERIFY(rig.settings->serverHost(Server::Data).startsWith(QStringLiteral("127.0.0.1:")));
+    rig.server.setVersionText(QStringLiteral("3,01")); // asked for over HTTP, so it arrives
+    // The HTTPS requests meet the plain-HTTP port and fail; they need not wait long for that.
+    WebAccess::Limits limits = rig.web->limits();
+    limits.timeoutMs = 2000;
+    limits.stallMs = 1000;
+    rig.web->setLimits(limits);
+    QStringList sent;
+    QObject::connect(
+        rig.web.get(), &WebAccess::requestSent, rig.web.get(), [&](const QUrl& url, bool bypass) {
+            sent.append(url.scheme() + QLatin1Char(' ') + url.path() + (bypass ? " no-cache" : " cached"));
+        });
+    QVERIFY(rig.start());
+    sent.sort();
+    QCOMPARE(sent, (QStringList{QStringLiteral("http /verze/Vetrnik.txt cached"),
+                                QStringLiteral("https /download/Letnicas.txt no-cache"),
+                                QStringLiteral("https /meteo/ZH/rekordy.txt no-cache"),
+                                QStringLiteral("https /realtd.txt no-cache"),
+                                QStringLiteral("https /realtime.txt no-cache"),
+                                QStringLiteral("https /realtime.txt no-cache"),
+                                QStringLiteral("https /realtov.txt no-cache"),
+                                QStringLiteral("https /realtr.txt no-cache")}));
+    // The pages opened in the browser: the station's page over HTTP, the download page over HTTPS.
+    QVERIFY(!rig.c().Image5->isHidden());
+    QTest::mouseClick(rig.c().Image5, Qt::LeftButton);
+    QTest::mouseClick(rig.c().VrHyperButton2, Qt::LeftButton);
+    QCOMPARE(rig.opened.size(), 2);
+    QCOMPARE(rig.opened.at(0).scheme() + QLatin1Char(' ') + rig.opened.at(0).path(),
+             QStringLiteral("https /apky.htm"));
+    QCOMPARE(rig.opened.at(1).scheme() + QLatin1Char(' ') + rig.opened.at(1).path(),
+             QStringLiteral("http /szh.htm"));
 }
 
 QTEST_MAIN(TestApp)

@@ -52,7 +52,8 @@ void TestAppInstance::serverName_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("same");
     const QString base = QDir::tempPath();
-    QTest::newRow("same file, doubled separators") << base + "/x/vetrnik.ini" << base + "//x//vetrnik.ini" << true;
+    QTest::newRow("same file, doubled separators")
+        << base + "/x/vetrnik.ini" << base + "//x//vetrnik.ini" << true;
     QTest::newRow("same file, relative path")
         << QDir::currentPath() + "/vetrnik.ini" << QStringLiteral("vetrnik.ini") << true;
     QTest::newRow("same file, dotted path")
