@@ -75,6 +75,9 @@ class TestAppWiring : public QObject
     void showingAgainRefreshesOnce();
     void applicationSetUpLeavesCaptionsAlone();
     void endingLeavesTheOpenWindowsAlone();
+    void acknowledgedBulletinReadAtStartup_data();
+    void acknowledgedBulletinReadAtStartup();
+    void bulletinFailureShowsTheErrorImage();
 };
 
 void TestAppWiring::startupEndsWithTheBulletin()
@@ -261,6 +264,45 @@ void TestAppWiring::endingLeavesTheOpenWindowsAlone()
     QVERIFY(ini.contains(QStringLiteral("poziceV/x")));
     QVERIFY(warnings->isVisible());
     QVERIFY(Settings(rig.ini).acknowledgedIssued().isEmpty());
+}
+
+// The stored issue time of the last bulletin read reaches the warnings' alert test: the same
+// bulletin again leaves "Výstrahy" gray, another one turns it red.
+void TestAppWiring::acknowledgedBulletinReadAtStartup_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("nothing stored") << QString() << QColor(255, 0, 0);
+    QTest::newRow("an older bulletin") << QStringLiteral("05.03.2026  09:00:00") << QColor(255, 0, 0);
+    QTest::newRow("this bulletin") << QStringLiteral("05.03.2026  12:00:00") << QColor(128, 128, 128);
+}
+
+void TestAppWiring::acknowledgedBulletinReadAtStartup()
+{
+    QFETCH(QString, stored);
+    QFETCH(QColor, color);
+    WidgetRig rig;
+    if (!stored.isEmpty())
+        QVERIFY(Settings(rig.ini).setAcknowledgedIssued(stored));
+    QVERIFY(rig.start());
+    QTRY_VERIFY(rig.server.requestLog().contains(BulletinPath));
+    QTRY_VERIFY(!rig.app->warnings()->isBusy());
+    QCOMPARE(rig.main()->controls().Label12->textColor(), color);
+    QVERIFY(rig.main()->controls().Image1->isHidden());
+}
+
+void TestAppWiring::bulletinFailureShowsTheErrorImage()
+{
+    WidgetRig rig;
+    StandinFault fault;
+    fault.kind = StandinFault::Kind::Status;
+    fault.status = 500;
+    rig.server.setFault(BulletinPath, fault);
+    QVERIFY(rig.start());
+    QVERIFY(rig.main()->controls().Image1->isHidden()); // the station downloads went well
+    QTRY_VERIFY(rig.server.requestLog().contains(BulletinPath));
+    QTRY_VERIFY(!rig.app->warnings()->isBusy());
+    QVERIFY(!rig.main()->controls().Image1->isHidden());
 }
 
 QTEST_MAIN(TestAppWiring)
