@@ -181,9 +181,23 @@ void TestAppWiring::wKeyMovesTheOpenWindows()
     QTRY_VERIFY(warnings->isVisible());
     warnings->move(400, 300);
     rig.main()->move(300, 300);
+    // The ALADIN, radar and forecast windows have places of their own.
+    struct Placed
+    {
+        const char* name;
+        QPoint place;
+    };
+    const Placed views[] = {{"TfrmAladin", {130, 130}}, {"TForm9", {160, 160}}, {"TForm6", {190, 190}}};
+    for (const Placed& v : views) {
+        QWidget* w = rig.app->views()->window(v.name);
+        QVERIFY2(w, v.name);
+        w->move(-2000, 3000);
+    }
     QTest::keyRelease(rig.main(), Qt::Key_W);
     QCOMPARE(rig.main()->pos(), QPoint(100, 100));
     QCOMPARE(warnings->pos(), QPoint(220, 220));
+    for (const Placed& v : views)
+        QCOMPARE(rig.app->views()->window(v.name)->pos(), v.place);
 }
 
 void TestAppWiring::forecastDownloadFailureShowsTheErrorImage()
