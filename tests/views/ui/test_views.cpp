@@ -146,6 +146,7 @@ class TestViews : public QObject
     void aladinSearchOrder_data();
     void aladinSearchOrder();
     void aladinSecondClickDuringSearchIsMerged();
+    void aladinSearchFindingNothing();
     void aladinWheelScrollsByStep_data();
     void aladinWheelScrollsByStep();
 
@@ -529,6 +530,38 @@ void TestViews::aladinSecondClickDuringSearchIsMerged()
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), (QStringList{AladinData + "2026011518/483.png", AladinData + "2026011512/483.png",
                                       AladinData + "2026011512/483.png"}));
+}
+
+// No run published: nothing is shown and nothing counts as a failure; the next click searches again.
+void TestViews::aladinSearchFindingNothing()
+{
+    Clock::setFixed(at(2026, 1, 15, 20, 5));
+    StandinFault missing;
+    missing.kind = StandinFault::Kind::Status;
+    missing.status = 404;
+    // Every run the search asks for: today's from the current hour down, then yesterday's four.
+    const QStringList searched = {AladinData + "2026011518/483.png", AladinData + "2026011512/483.png",
+                                  AladinData + "2026011506/483.png", AladinData + "2026011500/483.png",
+                                  AladinData + "2026011418/483.png", AladinData + "2026011412/483.png",
+                                  AladinData + "2026011406/483.png", AladinData + "2026011400/483.png"};
+    for (const QString& path : searched)
+        env->server.setFault(path, missing);
+    QSignalSpy error(env->module.get(), &ViewsModule::communicationError);
+    QWidget* w = env->window("TfrmAladin");
+
+    env->module->toggleAladin();
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+    QCOMPARE(env->log(), searched);
+    QVERIFY(!w->isVisible());
+    QVERIFY(!env->image("TfrmAladin")->hasPicture());
+    QCOMPARE(error.count(), 0);
+
+    env->server.clearLog();
+    env->module->toggleAladin();
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+    QCOMPARE(env->log(), searched);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(error.count(), 0);
 }
 
 void TestViews::aladinWheelScrollsByStep_data()
