@@ -147,6 +147,8 @@ class TestViews : public QObject
     void aladinSearchOrder();
     void aladinSecondClickDuringSearchIsMerged();
     void aladinSearchFindingNothing();
+    void openingKeepsARunningTimersPhase_data();
+    void openingKeepsARunningTimersPhase();
     void aladinWheelScrollsByStep_data();
     void aladinWheelScrollsByStep();
 
@@ -562,6 +564,48 @@ void TestViews::aladinSearchFindingNothing()
     QCOMPARE(env->log(), searched);
     QVERIFY(!w->isVisible());
     QCOMPARE(error.count(), 0);
+}
+
+// Opening a window whose timer already runs leaves the timer's phase alone: the next tick comes
+// when it would have come, not a whole interval later.
+void TestViews::openingKeepsARunningTimersPhase_data()
+{
+    QTest::addColumn<QString>("timer");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Timer2, forecast") << "Timer2"
+                                      << "forecast";
+    QTest::newRow("Timer2, ALADIN") << "Timer2"
+                                    << "aladin";
+    QTest::newRow("Timer3, radar") << "Timer3"
+                                   << "radar";
+    QTest::newRow("Timer5, map") << "Timer5"
+                                 << "map";
+}
+
+void TestViews::openingKeepsARunningTimersPhase()
+{
+    QFETCH(QString, timer);
+    QFETCH(QString, window);
+    Clock::setFixed(at(2026, 1, 15, 20, 5));
+    QTimer* t = timer == QLatin1String("Timer2")   ? &env->timer2
+                : timer == QLatin1String("Timer3") ? &env->timer3
+                                                   : &env->timer5;
+    t->setTimerType(Qt::PreciseTimer); // a coarse timer's remaining time may wander by 5 %
+    t->start();
+    QTest::qWait(300);
+    const int before = t->remainingTime();
+    QVERIFY(before <= t->interval() - 250);
+    if (window == QLatin1String("forecast"))
+        env->module->toggleForecast();
+    else if (window == QLatin1String("aladin"))
+        env->module->toggleAladin();
+    else if (window == QLatin1String("radar"))
+        env->module->toggleRadar();
+    else
+        env->module->toggleMap();
+    QVERIFY(t->isActive());
+    QVERIFY2(t->remainingTime() <= before, qPrintable(QString::number(t->remainingTime())));
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
 }
 
 void TestViews::aladinWheelScrollsByStep_data()
