@@ -78,6 +78,7 @@ class TestAppWiring : public QObject
     void acknowledgedBulletinReadAtStartup_data();
     void acknowledgedBulletinReadAtStartup();
     void bulletinFailureShowsTheErrorImage();
+    void summerTimeOffsetReachesTheAladinRun();
 };
 
 void TestAppWiring::startupEndsWithTheBulletin()
@@ -317,6 +318,23 @@ void TestAppWiring::bulletinFailureShowsTheErrorImage()
     QTRY_VERIFY(rig.server.requestLog().contains(BulletinPath));
     QTRY_VERIFY(!rig.app->warnings()->isBusy());
     QVERIFY(!rig.main()->controls().Image1->isHidden());
+}
+
+// The summer-time offset read at start-up chooses the ALADIN run: at 13:20 of a summer day the
+// standard-time hour is 12, so the newest run is 06 (with offset 0 the search would start at 12).
+void TestAppWiring::summerTimeOffsetReachesTheAladinRun()
+{
+    Clock::setFixed(QDateTime(QDate(2026, 7, 15), QTime(13, 20, 0)));
+    WidgetRig rig;
+    QVERIFY(rig.start());
+    QCOMPARE(rig.app->shell()->SummerTimeOffset(), 1);
+    QTRY_VERIFY(!rig.app->warnings()->isBusy());
+    rig.server.clearLog();
+    emit rig.main()->aladinClicked();
+    QTRY_VERIFY(rig.app->views()->window("TfrmAladin")->isVisible());
+    const QString data = QStringLiteral("/files/portal/docs/meteo/ov/aladin/results/public/meteogramy/data/");
+    QCOMPARE(rig.server.requestLog(),
+             (QStringList{data + "2026071506/483.png", data + "2026071506/483.png"}));
 }
 
 QTEST_MAIN(TestAppWiring)
