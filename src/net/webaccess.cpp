@@ -322,6 +322,7 @@ void WebAccess::DownloadToFile(const QUrl& url, const QString& localPath, QObjec
     QNetworkRequest request = prepareRequest(url);
     if (purgeCache)
         PurgeCacheEntry(request);
+    emit requestSent(request.url(), purgeCache);
     QNetworkReply* reply = d->manager->get(request);
 
     auto* transfer = new Transfer(this, reply, d->limits, context, std::move(callback));
@@ -391,6 +392,7 @@ void WebAccess::ProbeUrl(const QString& url, QObject* context, std::function<voi
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, ProbeUserAgent);
     PurgeCacheEntry(request);
+    emit requestSent(request.url(), true);
     QNetworkReply* reply = d->manager->get(request);
 
     // The probe reads no body, so no body size concerns it; the time bounds hold as for a download.

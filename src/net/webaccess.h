@@ -48,6 +48,11 @@ class WebAccess : public QObject
     // text holds no "http://" (nor "https://", so that a TLS address is not spoilt).
     static QString ProbeAddress(const QString& url);
 
+  signals:
+    // Every request as it is handed to the network: its address, and whether it bypasses the
+    // caches (PurgeCacheEntry). For observers such as a log; nothing here depends on it.
+    void requestSent(const QUrl& url, bool cacheBypassed);
+
   private:
     // Time-outs, redirect policy, trusted certificates: the settings every request shares.
     QNetworkRequest prepareRequest(const QUrl& url) const;

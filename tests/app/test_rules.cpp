@@ -1,4 +1,5 @@
 #include "app/rules.h"
+#include "stalenesscases.h"
 
 #include <QLocale>
 #include <QTest>
@@ -74,32 +75,24 @@ void TestRules::timeOfDay()
 
 void TestRules::stale_data()
 {
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<double>("pc");
-    QTest::addColumn<bool>("stale");
-
-    QTest::newRow("same time") << "12:00:00" << 0.5 << false;
-    QTest::newRow("0.0479 day later") << "12:00:00" << 0.5 + 0.0479 << false;
-    QTest::newRow("0.0479 day earlier") << "12:00:00" << 0.5 - 0.0479 << false;
-    QTest::newRow("exactly 0.048 day later") << "12:00:00" << 0.5 + 0.048 << true;
-    QTest::newRow("exactly 0.048 day earlier") << "12:00:00" << 0.5 - 0.048 << true;
-    // 69.12 minutes = 69 min 7.2 s: 69 min 7 s is current, 69 min 8 s stale.
-    QTest::newRow("69:07 later") << "10:00:00" << tod(11, 9, 7) << false;
-    QTest::newRow("69:08 later") << "10:00:00" << tod(11, 9, 8) << true;
-    // Only times of day are compared: across midnight the difference is almost a day.
-    QTest::newRow("23:55 judged at 00:10") << "23:55:00" << tod(0, 10, 0) << true;
-    QTest::newRow("23:58 judged at 00:03") << "23:58" << tod(0, 3, 0) << true;
-    QTest::newRow("placeholder at 23:30") << "23:59:59" << tod(23, 30, 0) << false;
-    QTest::newRow("unreadable text") << "--:--" << 0.5 << true;
-    QTest::newRow("empty text") << "" << 0.5 << true;
+    AddStalenessRows();
+    // The label's text around noon, and texts of its own.
+    QTest::newRow("0.0479 day later") << QTime(13, 8, 58, 560) << "12:00:00" << false;
+    QTest::newRow("0.0479 day earlier") << QTime(10, 51, 1, 440) << "12:00:00" << false;
+    QTest::newRow("exactly 0.048 day later") << QTime(13, 9, 7, 200) << "12:00:00" << true;
+    QTest::newRow("exactly 0.048 day earlier") << QTime(10, 50, 52, 800) << "12:00:00" << true;
+    QTest::newRow("23:58 judged at 00:03") << QTime(0, 3, 0) << "23:58" << true;
+    QTest::newRow("placeholder at 23:30") << QTime(23, 30, 0) << "23:59:59" << false;
+    QTest::newRow("unreadable text") << QTime(12, 0, 0) << "--:--" << true;
+    QTest::newRow("empty text") << QTime(12, 0, 0) << "" << true;
 }
 
 void TestRules::stale()
 {
-    QFETCH(QString, label);
-    QFETCH(double, pc);
+    QFETCH(QTime, pcTime);
+    QFETCH(QString, feedTime);
     QFETCH(bool, stale);
-    QCOMPARE(IsStaleTimeText(label, pc), stale);
+    QCOMPARE(IsStaleTimeText(feedTime, pcTime.msecsSinceStartOfDay() / 86400000.0), stale);
 }
 
 void TestRules::trayTip_data()

@@ -12,6 +12,8 @@ class TestZambretti : public QObject
     void forecast();
     void bandBounds_data();
     void bandBounds();
+    void everyText_data();
+    void everyText();
 };
 
 void TestZambretti::bandWidth()
@@ -132,6 +134,52 @@ void TestZambretti::bandBounds()
     const ZambrettiResult r = ZambrettiForecast(1, pressure, trend);
     QCOMPARE(r.index, index);
     QVERIFY(!r.text.startsWith(QStringLiteral("Exceptional")));
+}
+
+// Each of the 26 forecasts once, in the middle of a winter band where the table gives it.
+void TestZambretti::everyText_data()
+{
+    QTest::addColumn<double>("pressure");
+    QTest::addColumn<double>("trend");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::newRow(" 0") << 1025.0 << 1.0 << 0 << QStringLiteral("Settled fine");
+    QTest::newRow(" 1") << 1015.9 << 1.0 << 1 << QStringLiteral("hezké počasí");
+    QTest::newRow(" 2") << 1011.4 << 1.0 << 2 << QStringLiteral("Becoming fine");
+    QTest::newRow(" 3") << 1020.4 << -1.0 << 3 << QStringLiteral("Fine, becoming less settled");
+    QTest::newRow(" 4") << 1011.4 << 0.0 << 4 << QStringLiteral("Fine, possible showers");
+    QTest::newRow(" 5") << 1006.8 << 1.0 << 5 << QStringLiteral("Fairly fine, improving");
+    QTest::newRow(" 6") << 1002.3 << 1.0 << 6 << QStringLiteral("Fairly fine, possible showers early");
+    QTest::newRow(" 7") << 1015.9 << -1.0 << 7 << QStringLiteral("docela pěkně,později přeháňky");
+    QTest::newRow(" 8") << 997.7 << 1.0 << 8 << QStringLiteral("Showery early, improving");
+    QTest::newRow(" 9") << 993.2 << 1.0 << 9 << QStringLiteral("Changeable, mending");
+    QTest::newRow("10") << 1006.8 << 0.0 << 10 << QStringLiteral("Fairly fine, showers likely");
+    QTest::newRow("11") << 988.6 << 1.0 << 11 << QStringLiteral("Rather unsettled clearing later");
+    QTest::newRow("12") << 984.1 << 1.0 << 12 << QStringLiteral("Unsettled, probably improving");
+    QTest::newRow("13") << 1002.3 << 0.0 << 13 << QStringLiteral("Showery, bright intervals");
+    QTest::newRow("14") << 1011.4 << -1.0 << 14 << QStringLiteral("Showery, becoming less settled");
+    QTest::newRow("15") << 997.7 << 0.0 << 15 << QStringLiteral("Changeable, some rain");
+    QTest::newRow("16") << 979.5 << 1.0 << 16 << QStringLiteral("Unsettled, short fine intervals");
+    QTest::newRow("17") << 1006.8 << -1.0 << 17 << QStringLiteral("Unsettled, rain later");
+    QTest::newRow("18") << 993.2 << 0.0 << 18 << QStringLiteral("Unsettled, some rain");
+    QTest::newRow("19") << 975.0 << 1.0 << 19 << QStringLiteral("Mostly very unsettled");
+    QTest::newRow("20") << 1002.3 << -1.0 << 20 << QStringLiteral("Occasional rain, worsening");
+    QTest::newRow("21") << 997.7 << -1.0 << 21 << QStringLiteral("Rain at times, very unsettled");
+    QTest::newRow("22") << 988.6 << 0.0 << 22 << QStringLiteral("Rain at frequent intervals");
+    QTest::newRow("23") << 988.6 << -1.0 << 23 << QStringLiteral("Rain, very unsettled");
+    QTest::newRow("24") << 965.9 << 1.0 << 24 << QStringLiteral("Stormy, may improve");
+    QTest::newRow("25") << 952.3 << 1.0 << 25 << QStringLiteral("Stormy, much rain");
+}
+
+void TestZambretti::everyText()
+{
+    QFETCH(double, pressure);
+    QFETCH(double, trend);
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    const ZambrettiResult r = ZambrettiForecast(1, pressure, trend);
+    QCOMPARE(r.index, index);
+    QCOMPARE(r.text, text);
 }
 
 QTEST_GUILESS_MAIN(TestZambretti)

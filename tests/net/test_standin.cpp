@@ -40,9 +40,12 @@ struct Fetched
     QByteArray location;
 };
 
-QDateTime Local(int y, int mo, int d, int h, int mi, int s = 0)
+// A moment on the wall clock of Prague, where the served content is judged, whatever the machine's
+// own time zone.
+QDateTime Prague(int y, int mo, int d, int h, int mi, int s = 0)
 {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+    static const QTimeZone prague("Europe/Prague");
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), prague);
 }
 
 double Magnus(double t, double rh)
@@ -149,13 +152,13 @@ class TestStandin : public QObject
         QTest::addColumn<int>("station");
         QTest::addColumn<QDateTime>("moment");
         const QList<QPair<const char*, QDateTime>> moments = {
-            {"winter odd minute", Local(2024, 1, 17, 7, 5, 12)},
-            {"winter even minute", Local(2024, 1, 17, 14, 42, 0)},
-            {"just after midnight", Local(2024, 3, 5, 0, 0, 30)},
-            {"last second of day", Local(2024, 3, 5, 23, 59, 59)},
-            {"summer afternoon", Local(2024, 7, 20, 15, 1, 7)},
-            {"day summer time begins", Local(2024, 3, 31, 10, 15, 0)},
-            {"day summer time ends", Local(2024, 10, 27, 1, 30, 0)},
+            {"winter odd minute", Prague(2024, 1, 17, 7, 5, 12)},
+            {"winter even minute", Prague(2024, 1, 17, 14, 42, 0)},
+            {"just after midnight", Prague(2024, 3, 5, 0, 0, 30)},
+            {"last second of day", Prague(2024, 3, 5, 23, 59, 59)},
+            {"summer afternoon", Prague(2024, 7, 20, 15, 1, 7)},
+            {"day summer time begins", Prague(2024, 3, 31, 10, 15, 0)},
+            {"day summer time ends", Prague(2024, 10, 27, 1, 30, 0)},
         };
         for (int i = 0; i < StationCount; ++i) {
             for (const auto& m : moments)
@@ -215,12 +218,12 @@ class TestStandin : public QObject
         // Half a day later the temperature is not the same at every station: the feed is not a constant.
         int changed = 0;
         for (int i = 0; i < StationCount; ++i) {
-            Clock::setFixed(Local(2024, 4, 10, 5, 0));
+            Clock::setFixed(Prague(2024, 4, 10, 5, 0));
             const FeedReading early =
                 ParseFeedLine(QString::fromLatin1(get(QLatin1Char('/') + Station(i).feedFile).body.trimmed()),
                               i)
                     .reading;
-            Clock::setFixed(Local(2024, 4, 10, 15, 0));
+            Clock::setFixed(Prague(2024, 4, 10, 15, 0));
             const FeedReading late =
                 ParseFeedLine(QString::fromLatin1(get(QLatin1Char('/') + Station(i).feedFile).body.trimmed()),
                               i)
@@ -242,7 +245,7 @@ class TestStandin : public QObject
     void staleStation()
     {
         QFETCH(int, staleStation);
-        const QDateTime now = Local(2024, 5, 2, 13, 20, 0);
+        const QDateTime now = Prague(2024, 5, 2, 13, 20, 0);
         Clock::setFixed(now);
         server->setStationStale(staleStation, true);
         for (int i = 0; i < StationCount; ++i) {
@@ -269,7 +272,7 @@ class TestStandin : public QObject
     void records()
     {
         QFETCH(QDate, today);
-        Clock::setFixed(QDateTime(today, QTime(10, 0)));
+        Clock::setFixed(Prague(today.year(), today.month(), today.day(), 10, 0));
         const Fetched f = get(QStringLiteral("/meteo/ZH/rekordy.txt"));
         QCOMPARE(f.status, 200);
         QVERIFY(f.contentType.toLower().contains("windows-1250"));
@@ -307,12 +310,13 @@ class TestStandin : public QObject
     {
         QTest::addColumn<QDateTime>("moment");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("January") << Local(2025, 1, 15, 12, 0) << QByteArray("0");
-        QTest::newRow("July") << Local(2025, 7, 15, 12, 0) << QByteArray("1");
-        QTest::newRow("day before the change to summer time") << Local(2025, 3, 29, 12, 0) << QByteArray("0");
+        QTest::newRow("January") << Prague(2025, 1, 15, 12, 0) << QByteArray("0");
+        QTest::newRow("July") << Prague(2025, 7, 15, 12, 0) << QByteArray("1");
+        QTest::newRow("day before the change to summer time")
+            << Prague(2025, 3, 29, 12, 0) << QByteArray("0");
         QTest::newRow("day of the change to summer time, after it")
-            << Local(2025, 3, 30, 12, 0) << QByteArray("1");
-        QTest::newRow("day of the change back, after it") << Local(2025, 10, 26, 12, 0) << QByteArray("0");
+            << Prague(2025, 3, 30, 12, 0) << QByteArray("1");
+        QTest::newRow("day of the change back, after it") << Prague(2025, 10, 26, 12, 0) << QByteArray("0");
     }
 
     void summerTime()
@@ -327,7 +331,7 @@ class TestStandin : public QObject
 
     void contentKnobs()
     {
-        Clock::setFixed(Local(2025, 1, 15, 12, 0));
+        Clock::setFixed(Prague(2025, 1, 15, 12, 0));
         QCOMPARE(get(QStringLiteral("/verze/Vetrnik.txt")).body.split('\r').first(), QByteArray("3,00"));
         server->setVersionText(QStringLiteral("3,01"));
         server->setSummerTimeText(" \r\n-1 and more\r\n");
@@ -335,13 +339,13 @@ class TestStandin : public QObject
         QCOMPARE(get(QStringLiteral("/download/Letnicas.txt")).body, QByteArray(" \r\n-1 and more\r\n"));
         // An overridden summer offset of -1 moves the publishing of the ALADIN runs as the widget sees
         // it: local 11:30 is 11:30 UTC, so the 06 run (public from 10:00 UTC) is there.
-        Clock::setFixed(Local(2025, 1, 15, 11, 30));
+        Clock::setFixed(Prague(2025, 1, 15, 11, 30));
         QCOMPARE(get(QStringLiteral("/files/portal/docs/meteo/ov/aladin/results/public/meteogramy/data/"
                                     "2025011506/483.png"))
                      .status,
                  200);
         server->setSummerTimeText("0\r\n");
-        Clock::setFixed(Local(2025, 1, 15, 10, 30)); // 9:30 UTC
+        Clock::setFixed(Prague(2025, 1, 15, 10, 30)); // 9:30 UTC
         QCOMPARE(get(QStringLiteral("/files/portal/docs/meteo/ov/aladin/results/public/meteogramy/data/"
                                     "2025011506/483.png"))
                      .status,
@@ -355,16 +359,16 @@ class TestStandin : public QObject
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("status");
-        QTest::newRow("9:36, full hour") << Local(2025, 6, 1, 9, 36) << "t0900" << 200;
-        QTest::newRow("9:36, half-hour map already made") << Local(2025, 6, 1, 9, 36) << "t0930" << 200;
-        QTest::newRow("9:30 exactly, half hour") << Local(2025, 6, 1, 9, 30) << "t0930" << 200;
-        QTest::newRow("9:29, half hour not yet") << Local(2025, 6, 1, 9, 29, 59) << "t0930" << 404;
-        QTest::newRow("9:36, earlier slot") << Local(2025, 6, 1, 9, 36) << "t0830" << 200;
-        QTest::newRow("9:36, later hour") << Local(2025, 6, 1, 9, 36) << "t1000" << 404;
-        QTest::newRow("0:05, midnight slot") << Local(2025, 6, 1, 0, 5) << "t0000" << 200;
-        QTest::newRow("23:59, last slot") << Local(2025, 6, 1, 23, 59) << "t2330" << 200;
-        QTest::newRow("no such slot minute") << Local(2025, 6, 1, 23, 59) << "t0915" << 404;
-        QTest::newRow("no such hour") << Local(2025, 6, 1, 23, 59) << "t2400" << 404;
+        QTest::newRow("9:36, full hour") << Prague(2025, 6, 1, 9, 36) << "t0900" << 200;
+        QTest::newRow("9:36, half-hour map already made") << Prague(2025, 6, 1, 9, 36) << "t0930" << 200;
+        QTest::newRow("9:30 exactly, half hour") << Prague(2025, 6, 1, 9, 30) << "t0930" << 200;
+        QTest::newRow("9:29, half hour not yet") << Prague(2025, 6, 1, 9, 29, 59) << "t0930" << 404;
+        QTest::newRow("9:36, earlier slot") << Prague(2025, 6, 1, 9, 36) << "t0830" << 200;
+        QTest::newRow("9:36, later hour") << Prague(2025, 6, 1, 9, 36) << "t1000" << 404;
+        QTest::newRow("0:05, midnight slot") << Prague(2025, 6, 1, 0, 5) << "t0000" << 200;
+        QTest::newRow("23:59, last slot") << Prague(2025, 6, 1, 23, 59) << "t2330" << 200;
+        QTest::newRow("no such slot minute") << Prague(2025, 6, 1, 23, 59) << "t0915" << 404;
+        QTest::newRow("no such hour") << Prague(2025, 6, 1, 23, 59) << "t2400" << 404;
     }
 
     void temperatureMap()
@@ -393,24 +397,25 @@ class TestStandin : public QObject
         QTest::addColumn<int>("id");
         QTest::addColumn<int>("status");
         // Winter: UTC = local - 1; a run is public 4 hours after it started.
-        QTest::newRow("14:20 winter, run 06") << Local(2020, 3, 5, 14, 20) << "2020030506" << 483 << 200;
+        QTest::newRow("14:20 winter, run 06") << Prague(2020, 3, 5, 14, 20) << "2020030506" << 483 << 200;
         QTest::newRow("14:20 winter, run 12 not yet")
-            << Local(2020, 3, 5, 14, 20) << "2020030512" << 483 << 404;
+            << Prague(2020, 3, 5, 14, 20) << "2020030512" << 483 << 404;
         QTest::newRow("11:00 winter, run 06 just public")
-            << Local(2020, 3, 5, 11, 0) << "2020030506" << 299 << 200;
+            << Prague(2020, 3, 5, 11, 0) << "2020030506" << 299 << 200;
         QTest::newRow("10:59 winter, run 06 not yet")
-            << Local(2020, 3, 5, 10, 59) << "2020030506" << 299 << 404;
-        QTest::newRow("0:30 winter, yesterday's 18") << Local(2020, 3, 5, 0, 30) << "2020030418" << 22 << 200;
+            << Prague(2020, 3, 5, 10, 59) << "2020030506" << 299 << 404;
+        QTest::newRow("0:30 winter, yesterday's 18")
+            << Prague(2020, 3, 5, 0, 30) << "2020030418" << 22 << 200;
         QTest::newRow("0:30 winter, today's 00 not yet")
-            << Local(2020, 3, 5, 0, 30) << "2020030500" << 22 << 404;
+            << Prague(2020, 3, 5, 0, 30) << "2020030500" << 22 << 404;
         // Summer: UTC = local - 2.
-        QTest::newRow("14:20 summer, run 06") << Local(2020, 7, 5, 14, 20) << "2020070506" << 515 << 200;
+        QTest::newRow("14:20 summer, run 06") << Prague(2020, 7, 5, 14, 20) << "2020070506" << 515 << 200;
         QTest::newRow("11:59 summer, run 06 not yet")
-            << Local(2020, 7, 5, 11, 59) << "2020070506" << 515 << 404;
-        QTest::newRow("unknown location") << Local(2020, 3, 5, 14, 20) << "2020030506" << 999 << 404;
-        QTest::newRow("tomorrow") << Local(2020, 3, 5, 14, 20) << "2020030600" << 483 << 404;
-        QTest::newRow("not a run hour") << Local(2020, 3, 5, 14, 20) << "2020030503" << 483 << 404;
-        QTest::newRow("no such date") << Local(2020, 3, 5, 14, 20) << "2020023106" << 483 << 404;
+            << Prague(2020, 7, 5, 11, 59) << "2020070506" << 515 << 404;
+        QTest::newRow("unknown location") << Prague(2020, 3, 5, 14, 20) << "2020030506" << 999 << 404;
+        QTest::newRow("tomorrow") << Prague(2020, 3, 5, 14, 20) << "2020030600" << 483 << 404;
+        QTest::newRow("not a run hour") << Prague(2020, 3, 5, 14, 20) << "2020030503" << 483 << 404;
+        QTest::newRow("no such date") << Prague(2020, 3, 5, 14, 20) << "2020023106" << 483 << 404;
     }
 
     void aladin()
@@ -444,7 +449,7 @@ class TestStandin : public QObject
     void animations()
     {
         QFETCH(QString, path);
-        Clock::setFixed(Local(2025, 8, 14, 16, 47));
+        Clock::setFixed(Prague(2025, 8, 14, 16, 47));
         Fetched f = get(path);
         QCOMPARE(f.status, 200);
         QCOMPARE(f.contentType, QByteArray("image/gif"));
@@ -486,7 +491,7 @@ class TestStandin : public QObject
     {
         QFETCH(QString, path);
         QFETCH(QSize, minimumSize);
-        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        Clock::setFixed(Prague(2025, 2, 3, 8, 15));
         const Fetched f = fetch(QUrl::fromEncoded(server->httpUrl().toEncoded() + path.toUtf8()));
         QCOMPARE(f.status, 200);
         QCOMPARE(f.contentType, QByteArray("image/png"));
@@ -532,7 +537,7 @@ class TestStandin : public QObject
         QFETCH(QString, path);
         QFETCH(int, status);
         QFETCH(QByteArray, type);
-        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        Clock::setFixed(Prague(2025, 2, 3, 8, 15));
         const Fetched f = fetch(QUrl::fromEncoded(server->httpUrl().toEncoded() + path.toUtf8()));
         QCOMPARE(f.status, status);
         QVERIFY2(f.contentType.startsWith(type), f.contentType.constData());
@@ -543,7 +548,7 @@ class TestStandin : public QObject
 
     void requestLogDecodesPaths()
     {
-        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        Clock::setFixed(Prague(2025, 2, 3, 8, 15));
         get(QStringLiteral("/realtime.txt"));
         fetch(QUrl::fromEncoded(server->httpUrl().toEncoded() +
                                 "/place/Czech_Republic/South_Bohemia/Radom%C4%9B%C5%99/meteogram.png"));
@@ -598,7 +603,7 @@ class TestStandin : public QObject
     {
         QFETCH(int, status);
         QFETCH(bool, tls);
-        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        Clock::setFixed(Prague(2025, 2, 3, 8, 15));
         StandinFault fault;
         fault.kind = StandinFault::Kind::Status;
         fault.status = status;
@@ -643,7 +648,7 @@ class TestStandin : public QObject
     {
         QFETCH(int, kind);
         QFETCH(bool, tls);
-        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        Clock::setFixed(Prague(2025, 2, 3, 8, 15));
         const QString path = QStringLiteral("/meteo/ZH/rekordy.txt");
         QFile caFile(server->caCertificateFile());
         QVERIFY(caFile.open(QIODevice::ReadOnly));
@@ -734,7 +739,7 @@ class TestStandin : public QObject
         QFETCH(int, globalDelay);
         // A request held for a minute does not hold up the next one: delays wait on timers, not in
         // the server's only thread. The next one still arrives, after the global delay if there is one.
-        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        Clock::setFixed(Prague(2025, 2, 3, 8, 15));
         StandinFault held;
         held.delayMs = 60000;
         server->setFault(QStringLiteral("/realtr.txt"), held);
@@ -772,7 +777,7 @@ class TestStandin : public QObject
         QFETCH(int, expectedError);
         if (!QSslSocket::supportsSsl())
             QSKIP("no TLS backend");
-        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        Clock::setFixed(Prague(2025, 2, 3, 8, 15));
         QList<QSslCertificate> ca;
         if (trustCa) {
             QFile file(server->caCertificateFile());
@@ -807,7 +812,7 @@ class TestStandin : public QObject
     void markupInEveryTextField()
     {
         QFETCH(QString, path);
-        Clock::setFixed(Local(2025, 7, 3, 14, 20));
+        Clock::setFixed(Prague(2025, 7, 3, 14, 20));
         server->setBulletinVariant(QStringLiteral("two-areas"));
         const QByteArray normal = get(path).body;
         StandinFault fault;
@@ -984,7 +989,7 @@ class TestStandin : public QObject
     {
         QFETCH(QByteArray, request);
         QFETCH(QByteArray, answerStart);
-        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        Clock::setFixed(Prague(2025, 2, 3, 8, 15));
         const QByteArray answer = rawExchange(request);
         if (answerStart.isEmpty())
             QCOMPARE(answer, QByteArray());
@@ -995,7 +1000,7 @@ class TestStandin : public QObject
 
     void headHasNoBody()
     {
-        Clock::setFixed(Local(2025, 2, 3, 8, 15));
+        Clock::setFixed(Prague(2025, 2, 3, 8, 15));
         const QByteArray answer =
             rawExchange("HEAD /meteo/ZH/rekordy.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         QVERIFY(answer.startsWith("HTTP/1.1 200 OK\r\n"));

@@ -19,6 +19,7 @@
 
 #include "core/paths.h"
 #include "net/webaccess.h"
+#include "refusingport.h"
 #include "testsupport.h"
 
 namespace {
@@ -250,6 +251,8 @@ Q_DECLARE_METATYPE(Behaviour)
 class TestWebAccess : public QObject
 {
     Q_OBJECT
+    RefusingPort m_refusing;
+
   private slots:
     void downloadWritesWholeBody_data();
     void downloadWritesWholeBody();
@@ -394,6 +397,9 @@ void TestWebAccess::failedDownloadLeavesFileAlone()
         } else {
             QCOMPARE(folderEntries(scratch.dir.path()), QStringList());
         }
+        // No late second call: wait past a short time-out (whose timer could still fire) and give
+        // a relaxed one's connection a while to report again.
+        QTest::qWait(qMin(timeoutMs, 300) + 200);
         QCOMPARE(outcome.calls, 1);
     }
 }
@@ -403,11 +409,9 @@ void TestWebAccess::unreachableOrUnwritable_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("relativePath");
 
-    // A port that was just free: nothing listens there.
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-    const QString refused = QStringLiteral("http://127.0.0.1:%1/realtime.txt").arg(closed.serverPort());
-    closed.close();
+    // A port held bound without listening: the connection is refused.
+    QVERIFY(m_refusing.isBound());
+    const QString refused = m_refusing.httpUrl() + QStringLiteral("/realtime.txt");
 
     QTest::newRow("connection refused") << refused << QStringLiteral("realtime.txt");
     QTest::newRow("folder does not exist")

@@ -4,6 +4,7 @@
 #include "core/stations.h"
 #include "observations/feed.h"
 #include "observations/trend.h"
+#include "stalenesscases.h"
 
 #include <optional>
 
@@ -186,38 +187,17 @@ void TestTrend::forecastPicture()
 
 void TestTrend::stale_data()
 {
-    QTest::addColumn<QTime>("pcTime");
-    QTest::addColumn<QString>("feedTime");
-    QTest::addColumn<bool>("expected");
-
-    // 0.048 day is 4147.2 s: with the PC's milliseconds a whole-second feed time can lie exactly
-    // that far away, where a plain difference of the two fractions may land on either side.
-    QTest::newRow("exactly 0.048, feed earlier")
-        << QTime(12, 0, 0, 200) << QStringLiteral("10:50:53") << true;
-    QTest::newRow("exactly 0.048, feed later")
-        << QTime(10, 50, 52, 800) << QStringLiteral("12:00:00") << true;
-    QTest::newRow("exactly 0.048, early morning")
-        << QTime(1, 0, 13, 800) << QStringLiteral("2:09:21") << true;
-    QTest::newRow("exactly 0.048, noon") << QTime(12, 20, 25, 200) << QStringLiteral("11:11:18") << true;
-    QTest::newRow("a millisecond less") << QTime(12, 0, 0, 199) << QStringLiteral("10:50:53") << false;
-    QTest::newRow("0.0479") << QTime(12, 0, 0, 560) << QStringLiteral("10:51:02") << false; // 4138.56 s
-    QTest::newRow("same time") << QTime(16, 3, 45) << QStringLiteral("16:03:45") << false;
-    QTest::newRow("an hour old") << QTime(17, 3, 45) << QStringLiteral("16:03:45") << false;
-    QTest::newRow("70 minutes old") << QTime(17, 13, 45) << QStringLiteral("16:03:45") << true;
-    // Times of day only: 23:58 against 0:03 is most of a day apart.
-    QTest::newRow("across midnight") << QTime(0, 3, 0) << QStringLiteral("23:58:00") << true;
+    AddStalenessRows();
 }
 
 void TestTrend::stale()
 {
     QFETCH(QTime, pcTime);
     QFETCH(QString, feedTime);
-    QFETCH(bool, expected);
+    QFETCH(bool, stale);
 
     Clock::setFixed(QDateTime(QDate(2024, 3, 5), pcTime));
-    QCOMPARE(IsStale(Clock::timeOfDayFraction(), timeOf(feedTime)), expected);
-    // A reading of yesterday at the same time of day counts as current: the date plays no part.
-    QCOMPARE(IsStale(Clock::timeOfDayFraction(), Clock::timeOfDayFraction()), false);
+    QCOMPARE(IsStale(Clock::timeOfDayFraction(), timeOf(feedTime)), stale);
 }
 
 void TestTrend::rowAndMessageTexts_data()

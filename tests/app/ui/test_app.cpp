@@ -10,11 +10,11 @@
 #include "app/ui/feedqueue.h"
 #include "app/ui/stationrefresher.h"
 #include "core/stations.h"
-#include "forecast/sun.h"
 #include "observations/derived.h"
 #include "observations/format.h"
 #include "observations/records.h"
 #include "observations/trend.h"
+#include "refusingport.h"
 #include "test_app_support.h"
 #include "widgets/controls.h"
 
@@ -69,6 +69,16 @@ class TestApp : public QObject
     void stationRowClickSwitches();
     void recordHighlight_data();
     void recordHighlight();
+    void storedPositionRestored_data();
+    void storedPositionRestored();
+    void switchJudgesLastUpdate_data();
+    void switchJudgesLastUpdate();
+    void staleMessagesJoined_data();
+    void staleMessagesJoined();
+    void loadingWindowDuringDownloads();
+    void readingOfYesterdayIsCurrent();
+    void startupDateKeptPastMidnight();
+    void schemesWithSchemelessHosts();
 };
 
 void TestApp::startupRequestOrder_data()
@@ -193,12 +203,31 @@ void TestApp::readingsOfSelectedStation_data()
     QTest::addColumn<int>("station");
     QTest::addColumn<QString>("servedTemperature");
     QTest::addColumn<QColor>("shownColor");
+    QTest::addColumn<QString>("sunrise");
+    QTest::addColumn<QString>("sunset");
+    QTest::addColumn<QString>("forecast");
+    QTest::addColumn<int>("forecastPicture");
     const QDateTime january(QDate(2026, 1, 20), QTime(6, 30, 0));
     const QColor red(255, 0, 0), blue(0, 0, 255);
-    QTest::newRow("station 0, above zero") << kNoon << 0 << "0,7" << red;
-    QTest::newRow("station 0, below zero") << january << 0 << "-5,1" << blue;
-    QTest::newRow("station 1, exactly zero") << kNoon << 1 << "0,0" << red;
-    QTest::newRow("station 3, below zero") << january << 3 << "-6,1" << blue;
+    // Served pressure and trend: 1019.7 / -1.6, 1009.9 / -0.6, 1019.9 / -1.6, 1010.5 / -0.6 and, in
+    // July, 1016.6 / +1.1 (a summer rise: read 7 hPa higher, "Settled fine"; in winter it would be
+    // "hezké počasí"). The summer-time offset of July moves the sun times an hour later.
+    QTest::newRow("station 0, above zero") << kNoon << 0 << "0,7" << red << "6:36"
+                                           << "17:51"
+                                           << "Fine, becoming less settled" << 4;
+    QTest::newRow("station 0, below zero") << january << 0 << "-5,1" << blue << "7:46"
+                                           << "16:40"
+                                           << "Showery, becoming less settled" << 3;
+    QTest::newRow("station 1, exactly zero") << kNoon << 1 << "0,0" << red << "6:36"
+                                             << "17:50"
+                                             << "Fine, becoming less settled" << 4;
+    QTest::newRow("station 3, below zero") << january << 3 << "-6,1" << blue << "7:47"
+                                           << "16:40"
+                                           << "Showery, becoming less settled" << 3;
+    QTest::newRow("station 2, summer time")
+        << QDateTime(QDate(2026, 7, 15), QTime(12, 0, 0)) << 2 << "19,5" << red << "5:13"
+        << "21:1"
+        << "Settled fine" << 4;
 }
 
 void TestApp::readingsOfSelectedStation()
@@ -207,6 +236,10 @@ void TestApp::readingsOfSelectedStation()
     QFETCH(int, station);
     QFETCH(QString, servedTemperature);
     QFETCH(QColor, shownColor);
+    QFETCH(QString, sunrise);
+    QFETCH(QString, sunset);
+    QFETCH(QString, forecast);
+    QFETCH(int, forecastPicture);
     Clock::setFixed(moment);
     ShellRig rig([station](Settings& s) { s.setSelectedStation(station); });
     QVERIFY(rig.start());
@@ -232,16 +265,13 @@ void TestApp::readingsOfSelectedStation()
     QCOMPARE(c.Label9->text(), r.time);
     QCOMPARE(c.Label9->toolTip(),
              QStringLiteral("Poslední aktualizace:\n") + r.date + QLatin1Char(' ') + r.time);
-    const int offset = rig.shell->SummerTimeOffset();
-    QCOMPARE(c.lvychodS->text(),
-             SunriseSunset(station, moment.date().day(), moment.date().month(), true, offset));
-    QCOMPARE(c.lzapadS->text(),
-             SunriseSunset(station, moment.date().day(), moment.date().month(), false, offset));
-    QVERIFY(!c.lvychodS->text().isEmpty());
+    QCOMPARE(rig.shell->SummerTimeOffset(), moment.date().month() == 7 ? 1 : 0);
+    QCOMPARE(c.lvychodS->text(), sunrise);
+    QCOMPARE(c.lzapadS->text(), sunset);
     QCOMPARE(c.PaintBox3->toolTip(), r.pressureTrend.text + QStringLiteral(" hPa/3h"));
     QCOMPARE(c.PaintBox3->pictureIndex(), PressureTrendPicture(r.pressureTrend.value));
-    QVERIFY(c.PaintBox1->toolTip().startsWith(QStringLiteral("Krátkodobá předpověď:\n")));
-    QVERIFY(c.PaintBox1->pictureIndex() >= 0);
+    QCOMPARE(c.PaintBox1->toolTip(), QStringLiteral("Krátkodobá předpověď:\n") + forecast);
+    QCOMPARE(c.PaintBox1->pictureIndex(), forecastPicture);
     // The start-up's readings are too close in time for a trend: no arrow yet.
     QCOMPARE(c.PaintBox2->pictureIndex(), -1);
 
@@ -274,22 +304,23 @@ void TestApp::staleStationLightsItsLamp_data()
 {
     QTest::addColumn<int>("selected");
     QTest::addColumn<int>("stale");
-    QTest::newRow("selected station stale") << 0 << 0;
-    QTest::newRow("other station stale") << 0 << 2;
-    QTest::newRow("basic selected, station 3 stale") << 1 << 3;
+    QTest::addColumn<QString>("message");
+    // The stand-in stamps a stale feed two hours before the clock.
+    QTest::newRow("selected station stale") << 0 << 0 << "Zdarná Hora: neaktuální data - 05/03/26 10:00:00";
+    QTest::newRow("other station stale") << 0 << 2 << "Dubina: neaktuální data - 05/03/26 10:00:00";
+    QTest::newRow("basic selected, station 3 stale")
+        << 1 << 3 << "Radoměř: neaktuální data - 05/03/26 10:00:00";
 }
 
 void TestApp::staleStationLightsItsLamp()
 {
     QFETCH(int, selected);
     QFETCH(int, stale);
+    QFETCH(QString, message);
     ShellRig rig([selected](Settings& s) { s.setSelectedStation(selected); });
     rig.server.setStationStale(stale, true);
     QVERIFY(rig.start());
     const MainWindow::Controls& c = rig.c();
-    const FeedReading old = ServedReading(stale, kNoon.addSecs(-2 * 3600));
-    const QString message = StaleMessage(stale, old.date, old.time);
-    QVERIFY(message.startsWith(Station(stale).name + QStringLiteral(": neaktuální data - ")));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(c.lamps[i]->isOn(), i == stale);
     QVERIFY(!c.lamps[4]->isOn());
@@ -634,8 +665,12 @@ void TestApp::trayClicks()
 
 void TestApp::startupWithoutNetwork()
 {
-    ShellRig rig;
-    rig.server.stop(); // nothing answers on the data server's port any more
+    RefusingPort refusing;
+    QVERIFY(refusing.isBound());
+    ShellRig rig([&refusing](Settings& s) {
+        for (Server server : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
+            s.setServerHost(server, refusing.httpUrl());
+    });
     QVERIFY(rig.start());
     const MainWindow::Controls& c = rig.c();
     QVERIFY(rig.main->isVisible());
@@ -668,12 +703,11 @@ void TestApp::temperatureTrendPicture()
     // 40 minutes: the reading is compared with the start-up's.
     Clock::setFixed(kNoon.addSecs(40 * 60));
     QVERIFY(rig.minuteRefresh());
-    const double before = ServedReading(0, kNoon).temperature.value;
-    const double now = ServedReading(0, kNoon.addSecs(40 * 60)).temperature.value;
-    const int expected = now - before >= 0.1 ? 0 : before - now >= 0.1 ? 1 : 2;
-    QCOMPARE(trend->pictureIndex(), expected);
-    QCOMPARE(rig.shell->refresher().trendState().lastTrendTime,
-             ServedReading(0, kNoon.addSecs(40 * 60)).time);
+    // The stand-in serves 0,7 °C at noon and 1,1 °C at 12:40: a rise, the upward arrow.
+    QCOMPARE(ServedReading(0, kNoon).temperature.text, QStringLiteral("0,7"));
+    QCOMPARE(ServedReading(0, kNoon.addSecs(40 * 60)).temperature.text, QStringLiteral("1,1"));
+    QCOMPARE(trend->pictureIndex(), 0);
+    QCOMPARE(rig.shell->refresher().trendState().lastTrendTime, QStringLiteral("12:40:00"));
 }
 
 void TestApp::stationRowClickSwitches()
@@ -728,6 +762,165 @@ void TestApp::recordHighlight()
     rig.shell->refresher().setDailyRecords(records);
     QVERIFY(rig.minuteRefresh());
     QCOMPARE(rig.c().Label18->textColor() == QColor(255, 0, 0), red);
+}
+
+void TestApp::storedPositionRestored_data()
+{
+    QTest::addColumn<QPoint>("stored");
+    QTest::newRow("on the screen") << QPoint(120, 80);
+    QTest::newRow("off the screen is kept") << QPoint(-3000, 2500);
+}
+
+void TestApp::storedPositionRestored()
+{
+    QFETCH(QPoint, stored);
+    ShellRig rig([stored](Settings& s) { s.setPosition(GeometrySections::Main, stored.x(), stored.y()); });
+    QVERIFY(rig.start());
+    QCOMPARE(rig.main->pos(), stored);
+}
+
+// A switch judges the last-update time of the station it switched to, before the next minute.
+void TestApp::switchJudgesLastUpdate_data()
+{
+    QTest::addColumn<bool>("toStale");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("to a stale station") << true << QColor(255, 0, 0);
+    QTest::newRow("to a current station") << false << QColor(0, 0, 0);
+}
+
+void TestApp::switchJudgesLastUpdate()
+{
+    QFETCH(bool, toStale);
+    QFETCH(QColor, color);
+    ShellRig rig;
+    rig.server.setStationStale(2, toStale);
+    rig.server.setStationStale(0, !toStale);
+    QVERIFY(rig.start());
+    QVERIFY(rig.minuteRefresh()); // the label starts in the other colour
+    QCOMPARE(rig.c().Label9->textColor(), toStale ? QColor(0, 0, 0) : QColor(255, 0, 0));
+    QVERIFY(rig.switchStation(2));
+    QCOMPARE(rig.c().Label9->text(), toStale ? QStringLiteral("10:00:00") : QStringLiteral("12:00:00"));
+    QCOMPARE(rig.c().Label9->textColor(), color);
+}
+
+void TestApp::staleMessagesJoined_data()
+{
+    QTest::addColumn<QList<int>>("stale");
+    QTest::addColumn<QString>("joined");
+    const QString old = QStringLiteral(": neaktuální data - 05/03/26 10:00:00");
+    // One line per stale station, in the order of the stations, each behind a line break.
+    QTest::newRow("two") << QList<int>{3, 1}
+                         << QStringLiteral("\nOlšová Ves") + old + QStringLiteral("\nRadoměř") + old;
+    QTest::newRow("three") << QList<int>{2, 0, 3}
+                           << QStringLiteral("\nZdarná Hora") + old + QStringLiteral("\nDubina") + old +
+                                  QStringLiteral("\nRadoměř") + old;
+}
+
+void TestApp::staleMessagesJoined()
+{
+    QFETCH(QList<int>, stale);
+    QFETCH(QString, joined);
+    ShellRig rig;
+    for (int k : stale)
+        rig.server.setStationStale(k, true);
+    QVERIFY(rig.start());
+    QCOMPARE(rig.c().Vykricnik->toolTip(), joined);
+    QVERIFY(rig.minuteRefresh());
+    QCOMPARE(rig.c().Vykricnik->toolTip(), joined);
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(rig.c().lamps[k]->isOn(), stale.contains(k));
+}
+
+// The loading window stands while the stations' readings come in, and is gone once they are shown.
+void TestApp::loadingWindowDuringDownloads()
+{
+    ShellRig rig([](Settings& s) { s.setSelectedStation(1); });
+    QList<int> shownUnderLoading;
+    QObject::connect(&rig.shell->refresher(), &StationRefresher::stationShown, &rig.server, [&](int station) {
+        if (rig.loading && rig.loading->isVisible())
+            shownUnderLoading.append(station);
+    });
+    QVERIFY(rig.start());
+    QCOMPARE(shownUnderLoading, (QList<int>{0, 2, 1, 3, 1}));
+    QVERIFY(rig.loading.isNull() || !rig.loading->isVisible());
+}
+
+// A reading dated yesterday at the current time of day is current: only the time of day counts.
+void TestApp::readingOfYesterdayIsCurrent()
+{
+    ShellRig rig;
+    QVERIFY(rig.start());
+    // The stand-in writes the feed on yesterday's clock; the widget reads it on today's.
+    Clock::setFixed(kNoon.addDays(-1));
+    QObject::connect(&rig.server, &StandinServer::requestServed, &rig.server, [](const QString& path) {
+        if (path == QLatin1String("/realtime.txt"))
+            Clock::setFixed(kNoon);
+    });
+    QVERIFY(rig.switchStation(0)); // a refresh of the selected station with the last-update test
+    QCOMPARE(Clock::now(), kNoon);
+    QCOMPARE(rig.c().Label9->toolTip(), QStringLiteral("Poslední aktualizace:\n04/03/26 12:00:00"));
+    QCOMPARE(rig.c().Label9->textColor(), QColor(0, 0, 0));
+    QVERIFY(!rig.c().lamps[0]->isOn());
+    QCOMPARE(rig.c().rows[0]->background(), QColor(255, 230, 127));
+    QVERIFY(rig.c().Vykricnik->isHidden());
+    QVERIFY(rig.c().Image1->isHidden());
+}
+
+// The sun times and the forecast's season come from the start-up's date, also after midnight.
+void TestApp::startupDateKeptPastMidnight()
+{
+    Clock::setFixed(QDateTime(QDate(2025, 9, 30), QTime(23, 50, 0)));
+    ShellRig rig;
+    QVERIFY(rig.start());
+    // Station 0 serves 1011,5 hPa rising by 1,9 at 0:10: in September's season read as 1018,5.
+    Clock::setFixed(QDateTime(QDate(2025, 10, 1), QTime(0, 10, 0)));
+    QVERIFY(rig.minuteRefresh());
+    QCOMPARE(rig.c().Label9->text(), QStringLiteral("00:10:00"));
+    QCOMPARE(rig.c().lvychodS->text(), QStringLiteral("6:59"));
+    QCOMPARE(rig.c().lzapadS->text(), QStringLiteral("18:43"));
+    QCOMPARE(rig.c().PaintBox1->toolTip(), QStringLiteral("Krátkodobá předpověď:\nhezké počasí"));
+}
+
+// Hosts written without a scheme: each address gets its own. The version file alone is asked for
+// over plain HTTP and through the caches; every other download bypasses them.
+void TestApp::schemesWithSchemelessHosts()
+{
+    ShellRig rig([](Settings& s) {
+        const QString bare = s.serverHost(Server::Data).mid(int(qstrlen("http://")));
+        for (Server server : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
+            s.setServerHost(server, bare);
+    });
+    QVERIFY(rig.settings->serverHost(Server::Data).startsWith(QStringLiteral("127.0.0.1:")));
+    rig.server.setVersionText(QStringLiteral("3,01")); // asked for over HTTP, so it arrives
+    // The HTTPS requests meet the plain-HTTP port and fail; they need not wait long for that.
+    WebAccess::Limits limits = rig.web->limits();
+    limits.timeoutMs = 2000;
+    limits.stallMs = 1000;
+    rig.web->setLimits(limits);
+    QStringList sent;
+    QObject::connect(
+        rig.web.get(), &WebAccess::requestSent, rig.web.get(), [&](const QUrl& url, bool bypass) {
+            sent.append(url.scheme() + QLatin1Char(' ') + url.path() + (bypass ? " no-cache" : " cached"));
+        });
+    QVERIFY(rig.start());
+    sent.sort();
+    QCOMPARE(sent, (QStringList{QStringLiteral("http /verze/Vetrnik.txt cached"),
+                                QStringLiteral("https /download/Letnicas.txt no-cache"),
+                                QStringLiteral("https /meteo/ZH/rekordy.txt no-cache"),
+                                QStringLiteral("https /realtd.txt no-cache"),
+                                QStringLiteral("https /realtime.txt no-cache"),
+                                QStringLiteral("https /realtime.txt no-cache"),
+                                QStringLiteral("https /realtov.txt no-cache"),
+                                QStringLiteral("https /realtr.txt no-cache")}));
+    // The pages opened in the browser: the station's page over HTTP, the download page over HTTPS.
+    QVERIFY(!rig.c().Image5->isHidden());
+    QTest::mouseClick(rig.c().Image5, Qt::LeftButton);
+    QTest::mouseClick(rig.c().VrHyperButton2, Qt::LeftButton);
+    QCOMPARE(rig.opened.size(), 2);
+    QCOMPARE(rig.opened.at(0).scheme() + QLatin1Char(' ') + rig.opened.at(0).path(),
+             QStringLiteral("https /apky.htm"));
+    QCOMPARE(rig.opened.at(1).scheme() + QLatin1Char(' ') + rig.opened.at(1).path(),
+             QStringLiteral("http /szh.htm"));
 }
 
 QTEST_MAIN(TestApp)

@@ -52,7 +52,10 @@ void TestAppInstance::serverName_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("same");
     const QString base = QDir::tempPath();
-    QTest::newRow("same file") << base + "/x/vetrnik.ini" << base + "/x/vetrnik.ini" << true;
+    QTest::newRow("same file, doubled separators")
+        << base + "/x/vetrnik.ini" << base + "//x//vetrnik.ini" << true;
+    QTest::newRow("same file, relative path")
+        << QDir::currentPath() + "/vetrnik.ini" << QStringLiteral("vetrnik.ini") << true;
     QTest::newRow("same file, dotted path")
         << base + "/x/vetrnik.ini" << base + "/x/./y/../vetrnik.ini" << true;
     QTest::newRow("other folder") << base + "/x/vetrnik.ini" << base + "/z/vetrnik.ini" << false;

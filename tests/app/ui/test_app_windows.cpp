@@ -439,7 +439,12 @@ void TestAppWindows::iconFromResources()
 void TestAppWindows::hintSettings()
 {
     ApplyHintSettings();
-    ApplyHintSettings(); // applying twice changes nothing
+    // A second call keeps the style it set (a new one would drop every window's polish).
+    const QStyle* style = QApplication::style();
+    const QString styleName = style->name();
+    ApplyHintSettings();
+    QCOMPARE(QApplication::style(), style);
+    QCOMPARE(QApplication::style()->name(), styleName);
     QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
     QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(255, 255, 0));
     MainWindow w;

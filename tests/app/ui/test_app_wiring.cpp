@@ -75,6 +75,10 @@ class TestAppWiring : public QObject
     void showingAgainRefreshesOnce();
     void applicationSetUpLeavesCaptionsAlone();
     void endingLeavesTheOpenWindowsAlone();
+    void acknowledgedBulletinReadAtStartup_data();
+    void acknowledgedBulletinReadAtStartup();
+    void bulletinFailureShowsTheErrorImage();
+    void summerTimeOffsetReachesTheAladinRun();
 };
 
 void TestAppWiring::startupEndsWithTheBulletin()
@@ -146,9 +150,10 @@ void TestAppWiring::switchClosesTheForecastWindow()
     rig.app->shell()->SwitchStation(2);
     QVERIFY(switched.wait(30000) || switched.count() == 1);
     QTRY_VERIFY(!forecast->isVisible());
-    // The new station's feed came first; the graphs window fetched the new station's graph.
-    QCOMPARE(rig.server.requestLog().value(0), QStringLiteral("/realtd.txt"));
-    QTRY_VERIFY(rig.server.requestLog().size() > 1);
+    // The new station's feed came first; the graphs window fetched the new station's temperature
+    // graph, and nothing else was asked for.
+    QTRY_COMPARE(rig.server.requestLog(),
+                 (QStringList{QStringLiteral("/realtd.txt"), QStringLiteral("/Dteplota.png")}));
 }
 
 void TestAppWiring::warningsTimerReadsTheBulletin()
@@ -177,9 +182,23 @@ void TestAppWiring::wKeyMovesTheOpenWindows()
     QTRY_VERIFY(warnings->isVisible());
     warnings->move(400, 300);
     rig.main()->move(300, 300);
+    // The ALADIN, radar and forecast windows have places of their own.
+    struct Placed
+    {
+        const char* name;
+        QPoint place;
+    };
+    const Placed views[] = {{"TfrmAladin", {130, 130}}, {"TForm9", {160, 160}}, {"TForm6", {190, 190}}};
+    for (const Placed& v : views) {
+        QWidget* w = rig.app->views()->window(v.name);
+        QVERIFY2(w, v.name);
+        w->move(-2000, 3000);
+    }
     QTest::keyRelease(rig.main(), Qt::Key_W);
     QCOMPARE(rig.main()->pos(), QPoint(100, 100));
     QCOMPARE(warnings->pos(), QPoint(220, 220));
+    for (const Placed& v : views)
+        QCOMPARE(rig.app->views()->window(v.name)->pos(), v.place);
 }
 
 void TestAppWiring::forecastDownloadFailureShowsTheErrorImage()
@@ -260,6 +279,62 @@ void TestAppWiring::endingLeavesTheOpenWindowsAlone()
     QVERIFY(ini.contains(QStringLiteral("poziceV/x")));
     QVERIFY(warnings->isVisible());
     QVERIFY(Settings(rig.ini).acknowledgedIssued().isEmpty());
+}
+
+// The stored issue time of the last bulletin read reaches the warnings' alert test: the same
+// bulletin again leaves "Výstrahy" gray, another one turns it red.
+void TestAppWiring::acknowledgedBulletinReadAtStartup_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("nothing stored") << QString() << QColor(255, 0, 0);
+    QTest::newRow("an older bulletin") << QStringLiteral("05.03.2026  09:00:00") << QColor(255, 0, 0);
+    QTest::newRow("this bulletin") << QStringLiteral("05.03.2026  12:00:00") << QColor(128, 128, 128);
+}
+
+void TestAppWiring::acknowledgedBulletinReadAtStartup()
+{
+    QFETCH(QString, stored);
+    QFETCH(QColor, color);
+    WidgetRig rig;
+    if (!stored.isEmpty())
+        QVERIFY(Settings(rig.ini).setAcknowledgedIssued(stored));
+    QVERIFY(rig.start());
+    QTRY_VERIFY(rig.server.requestLog().contains(BulletinPath));
+    QTRY_VERIFY(!rig.app->warnings()->isBusy());
+    QCOMPARE(rig.main()->controls().Label12->textColor(), color);
+    QVERIFY(rig.main()->controls().Image1->isHidden());
+}
+
+void TestAppWiring::bulletinFailureShowsTheErrorImage()
+{
+    WidgetRig rig;
+    StandinFault fault;
+    fault.kind = StandinFault::Kind::Status;
+    fault.status = 500;
+    rig.server.setFault(BulletinPath, fault);
+    QVERIFY(rig.start());
+    QVERIFY(rig.main()->controls().Image1->isHidden()); // the station downloads went well
+    QTRY_VERIFY(rig.server.requestLog().contains(BulletinPath));
+    QTRY_VERIFY(!rig.app->warnings()->isBusy());
+    QVERIFY(!rig.main()->controls().Image1->isHidden());
+}
+
+// The summer-time offset read at start-up chooses the ALADIN run: at 13:20 of a summer day the
+// standard-time hour is 12, so the newest run is 06 (with offset 0 the search would start at 12).
+void TestAppWiring::summerTimeOffsetReachesTheAladinRun()
+{
+    Clock::setFixed(QDateTime(QDate(2026, 7, 15), QTime(13, 20, 0)));
+    WidgetRig rig;
+    QVERIFY(rig.start());
+    QCOMPARE(rig.app->shell()->SummerTimeOffset(), 1);
+    QTRY_VERIFY(!rig.app->warnings()->isBusy());
+    rig.server.clearLog();
+    emit rig.main()->aladinClicked();
+    QTRY_VERIFY(rig.app->views()->window("TfrmAladin")->isVisible());
+    const QString data = QStringLiteral("/files/portal/docs/meteo/ov/aladin/results/public/meteogramy/data/");
+    QCOMPARE(rig.server.requestLog(),
+             (QStringList{data + "2026071506/483.png", data + "2026071506/483.png"}));
 }
 
 QTEST_MAIN(TestAppWiring)

@@ -146,6 +146,9 @@ class TestViews : public QObject
     void aladinSearchOrder_data();
     void aladinSearchOrder();
     void aladinSecondClickDuringSearchIsMerged();
+    void aladinSearchFindingNothing();
+    void openingKeepsARunningTimersPhase_data();
+    void openingKeepsARunningTimersPhase();
     void aladinWheelScrollsByStep_data();
     void aladinWheelScrollsByStep();
 
@@ -529,6 +532,80 @@ void TestViews::aladinSecondClickDuringSearchIsMerged()
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), (QStringList{AladinData + "2026011518/483.png", AladinData + "2026011512/483.png",
                                       AladinData + "2026011512/483.png"}));
+}
+
+// No run published: nothing is shown and nothing counts as a failure; the next click searches again.
+void TestViews::aladinSearchFindingNothing()
+{
+    Clock::setFixed(at(2026, 1, 15, 20, 5));
+    StandinFault missing;
+    missing.kind = StandinFault::Kind::Status;
+    missing.status = 404;
+    // Every run the search asks for: today's from the current hour down, then yesterday's four.
+    const QStringList searched = {AladinData + "2026011518/483.png", AladinData + "2026011512/483.png",
+                                  AladinData + "2026011506/483.png", AladinData + "2026011500/483.png",
+                                  AladinData + "2026011418/483.png", AladinData + "2026011412/483.png",
+                                  AladinData + "2026011406/483.png", AladinData + "2026011400/483.png"};
+    for (const QString& path : searched)
+        env->server.setFault(path, missing);
+    QSignalSpy error(env->module.get(), &ViewsModule::communicationError);
+    QWidget* w = env->window("TfrmAladin");
+
+    env->module->toggleAladin();
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+    QCOMPARE(env->log(), searched);
+    QVERIFY(!w->isVisible());
+    QVERIFY(!env->image("TfrmAladin")->hasPicture());
+    QCOMPARE(error.count(), 0);
+
+    env->server.clearLog();
+    env->module->toggleAladin();
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+    QCOMPARE(env->log(), searched);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(error.count(), 0);
+}
+
+// Opening a window whose timer already runs leaves the timer's phase alone: the next tick comes
+// when it would have come, not a whole interval later.
+void TestViews::openingKeepsARunningTimersPhase_data()
+{
+    QTest::addColumn<QString>("timer");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Timer2, forecast") << "Timer2"
+                                      << "forecast";
+    QTest::newRow("Timer2, ALADIN") << "Timer2"
+                                    << "aladin";
+    QTest::newRow("Timer3, radar") << "Timer3"
+                                   << "radar";
+    QTest::newRow("Timer5, map") << "Timer5"
+                                 << "map";
+}
+
+void TestViews::openingKeepsARunningTimersPhase()
+{
+    QFETCH(QString, timer);
+    QFETCH(QString, window);
+    Clock::setFixed(at(2026, 1, 15, 20, 5));
+    QTimer* t = timer == QLatin1String("Timer2")   ? &env->timer2
+                : timer == QLatin1String("Timer3") ? &env->timer3
+                                                   : &env->timer5;
+    t->setTimerType(Qt::PreciseTimer); // a coarse timer's remaining time may wander by 5 %
+    t->start();
+    QTest::qWait(300);
+    const int before = t->remainingTime();
+    QVERIFY(before <= t->interval() - 250);
+    if (window == QLatin1String("forecast"))
+        env->module->toggleForecast();
+    else if (window == QLatin1String("aladin"))
+        env->module->toggleAladin();
+    else if (window == QLatin1String("radar"))
+        env->module->toggleRadar();
+    else
+        env->module->toggleMap();
+    QVERIFY(t->isActive());
+    QVERIFY2(t->remainingTime() <= before, qPrintable(QString::number(t->remainingTime())));
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
 }
 
 void TestViews::aladinWheelScrollsByStep_data()
