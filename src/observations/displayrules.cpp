@@ -1,7 +1,8 @@
 #include "observations/displayrules.h"
 
+#include "observations/trend.h"
+
 #include <QList>
-#include <cmath>
 
 namespace {
 
@@ -40,10 +41,7 @@ bool IsStaleTimeText(const QString& label9Text, double pcTimeOfDay)
     const std::optional<double> t = TimeOfDayFromText(label9Text);
     if (!t)
         return true;
-    // A difference of exactly 0.048 day is stale; the tiny allowance keeps that true when the two
-    // fractions carry rounding errors of their own.
-    const double diff = std::abs(pcTimeOfDay - *t);
-    return !(diff < StaleAfterDays - 1e-12);
+    return IsStale(pcTimeOfDay, *t); // the one staleness rule of the readings
 }
 
 QString TrayTipText(const QString& title, const QString& temperatureText, bool stale)

@@ -9,10 +9,7 @@
 // not such a time.
 std::optional<double> TimeOfDayFromText(const QString& text);
 
-// Days between two times of day at which the last update counts as stale (69.12 minutes).
-inline constexpr double StaleAfterDays = 0.048;
-
-// The last-update label's test: true (red) when the label's time of day is StaleAfterDays or
+// The last-update label's test: true (red) when the label's time of day is 0.048 day (IsStale) or
 // more away from pcTimeOfDay (a fraction of a day), or when the text is not a time of day.
 // Only times of day are compared: 23:55 against 00:10 is almost a whole day apart.
 bool IsStaleTimeText(const QString& label9Text, double pcTimeOfDay);
