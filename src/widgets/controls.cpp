@@ -226,11 +226,31 @@ void Label::updateAccessibleReading()
     setAccessibleName(name);
 }
 
-void Label::keyPressEvent(QKeyEvent* e)
+bool IsActivationKey(const QKeyEvent* e)
 {
     const int key = e->key();
-    if (m_activatable && !e->isAutoRepeat() &&
-        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    return !e->isAutoRepeat() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space);
+}
+
+// The focus mark only for keyboard users: a window that gets its focus on activation looks as
+// before.
+bool IsKeyboardFocus(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::ShortcutFocusReason;
+}
+
+void DrawFocusMark(QWidget* w, const QColor& colour, const QRect& frame)
+{
+    QPainter p(w);
+    p.setPen(QPen(colour, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(frame.adjusted(0, 0, -1, -1));
+}
+
+void Label::keyPressEvent(QKeyEvent* e)
+{
+    if (m_activatable && IsActivationKey(e)) {
         e->accept();
         emit clicked();
         return;
@@ -238,28 +258,17 @@ void Label::keyPressEvent(QKeyEvent* e)
     QLabel::keyPressEvent(e);
 }
 
-// The focus mark only for keyboard users: a window that gets its focus on activation looks as
-// before.
-static bool isKeyboardFocus(Qt::FocusReason reason)
-{
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-           reason == Qt::ShortcutFocusReason;
-}
-
 void Label::focusInEvent(QFocusEvent* e)
 {
-    m_keyboardFocus = isKeyboardFocus(e->reason());
+    m_keyboardFocus = IsKeyboardFocus(e->reason());
     QLabel::focusInEvent(e);
 }
 
 void Label::paintEvent(QPaintEvent* e)
 {
     QLabel::paintEvent(e);
-    if (m_activatable && m_keyboardFocus && hasFocus()) {
-        QPainter p(this);
-        p.setPen(QPen(textColor(), 1, Qt::DotLine));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    if (m_activatable && m_keyboardFocus && hasFocus())
+        DrawFocusMark(this, textColor(), rect());
 }
 
 void Label::mousePressEvent(QMouseEvent* e)
@@ -306,7 +315,7 @@ void HyperButton::keyPressEvent(QKeyEvent* e)
 
 void HyperButton::focusInEvent(QFocusEvent* e)
 {
-    m_keyboardFocus = isKeyboardFocus(e->reason());
+    m_keyboardFocus = IsKeyboardFocus(e->reason());
     QToolButton::focusInEvent(e);
 }
 
@@ -391,6 +400,36 @@ void Picture::mouseReleaseEvent(QMouseEvent* e)
     QLabel::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         emit clicked();
+}
+
+void Picture::makeActivatable(const QString& accessibleName)
+{
+    m_activatable = true;
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(accessibleName);
+}
+
+void Picture::keyPressEvent(QKeyEvent* e)
+{
+    if (m_activatable && IsActivationKey(e)) {
+        e->accept();
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void Picture::focusInEvent(QFocusEvent* e)
+{
+    m_keyboardFocus = IsKeyboardFocus(e->reason());
+    QLabel::focusInEvent(e);
+}
+
+void Picture::paintEvent(QPaintEvent* e)
+{
+    QLabel::paintEvent(e);
+    if (m_activatable && m_keyboardFocus && hasFocus())
+        DrawFocusMark(this, DesignColors::Black, rect());
 }
 
 QFrame* MakeRule(QWidget* parent, const char* objectName, int x, int y, int width)

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
+class QKeyEvent;
 class QWidget;
 
 // Design colours (the classic sixteen-colour names used by the layouts).
@@ -46,6 +47,12 @@ void ApplyHintSettings();
 // Sets a widget's hint and its display time. The hint is shown as plain text (PlainHint), whatever
 // characters it holds.
 void SetHint(QWidget* w, const QString& hint);
+
+// Keyboard use of clickable controls: Enter, Return or Space (not auto-repeated) press them, and a
+// dotted frame marks the focus only when it came from the keyboard, so mouse users see no change.
+bool IsActivationKey(const QKeyEvent* e);
+bool IsKeyboardFocus(Qt::FocusReason reason);
+void DrawFocusMark(QWidget* w, const QColor& colour, const QRect& frame);
 
 // A label placed at design coordinates. Auto-sized labels grow with their text like the design's;
 // fixed labels keep their size. Emits pressed() for every mouse press and clicked() for a left click.
@@ -155,12 +162,21 @@ class Picture : public QLabel
     Q_OBJECT
   public:
     Picture(QWidget* parent, const char* objectName, const QRect& place, const QPixmap& picture);
+    // Reachable with Tab and clicked() by Enter, Return or Space, with the focus mark of Label.
+    void makeActivatable(const QString& accessibleName);
 
   signals:
     void clicked();
 
   protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    bool m_activatable = false;
+    bool m_keyboardFocus = false;
 };
 
 // A horizontal lowered rule (design "bevel").

@@ -4,6 +4,8 @@
 #include <QMovie>
 #include <QPainter>
 
+#include "widgets/controls.h"
+
 ImageView::ImageView(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -89,6 +91,31 @@ void ImageView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(pictureRect(), image);
+    painter.end();
+    if (m_activatable && m_keyboardFocus && hasFocus())
+        DrawFocusMark(this, DesignColors::Black, pictureRect().intersected(rect()));
+}
+
+void ImageView::makeActivatable()
+{
+    m_activatable = true;
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void ImageView::keyPressEvent(QKeyEvent* event)
+{
+    if (m_activatable && IsActivationKey(event)) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ImageView::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = IsKeyboardFocus(event->reason());
+    QWidget::focusInEvent(event);
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event)

@@ -34,6 +34,10 @@ class ImageView : public QWidget
 
     QSize sizeHint() const override;
 
+    // A picture that opens something when clicked: reachable with Tab, clicked() by Enter, Return
+    // or Space, a dotted frame around the picture while the keyboard focus is on it.
+    void makeActivatable();
+
   signals:
     void clicked();
 
@@ -41,6 +45,8 @@ class ImageView : public QWidget
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
     void pictureChanged();
@@ -49,4 +55,6 @@ class ImageView : public QWidget
     QImage m_image;
     std::unique_ptr<QMovie> m_movie;
     bool m_pressed = false;
+    bool m_activatable = false;
+    bool m_keyboardFocus = false;
 };

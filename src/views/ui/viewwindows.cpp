@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,10 +28,10 @@ const QColor Silver(192, 192, 192);
 const QColor MoneyGreen(192, 220, 192);
 const QColor AladinCream(255, 247, 213);
 
-QLabel* placeLabel(QWidget* parent, const QString& text, int x, int y, const QFont& font,
-                   const QColor& colour, int right = 0)
+QLabel* placeLabel(QLabel* label, const QString& text, int x, int y, const QFont& font, const QColor& colour,
+                   int right = 0)
 {
-    auto* label = new QLabel(text, parent);
+    label->setText(text);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -49,6 +50,30 @@ QLabel* placeLabel(QWidget* parent, const QString& text, int x, int y, const QFo
     }
     return label;
 }
+
+QLabel* placeLabel(QWidget* parent, const QString& text, int x, int y, const QFont& font,
+                   const QColor& colour, int right = 0)
+{
+    return placeLabel(new QLabel(parent), text, x, y, font, colour, right);
+}
+
+// The Enter and Return keys click a push or radio button as Space does.
+class EnterClicks : public QObject
+{
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_Space && IsActivationKey(key)) {
+                static_cast<QAbstractButton*>(watched)->click();
+                return true;
+            }
+        }
+        return false;
+    }
+};
 } // namespace
 
 StoredGeometry WindowGeometry(const QWidget* window)
@@ -133,11 +158,14 @@ RadarWindow::RadarWindow(QWidget* parent)
     : PictureWindow("TForm9", QStringLiteral("RADAR"), Silver, true, QSize(160, 123), parent)
 {
     image()->setCursor(Qt::PointingHandCursor);
+    image()->makeActivatable();
+    image()->setAccessibleName(QStringLiteral("Radarový snímek"));
 }
 
 CloudinessWindow::CloudinessWindow(QWidget* parent)
     : PictureWindow("TForm11", QStringLiteral("OBLAČNOST"), QColor(), false, QSize(160, 139), parent)
 {
+    image()->setAccessibleName(QStringLiteral("Družicový snímek oblačnosti"));
 }
 
 ForecastWindow::ForecastWindow(QWidget* parent)
@@ -145,11 +173,15 @@ ForecastWindow::ForecastWindow(QWidget* parent)
                     QSize(828, 256), parent)
 {
     image()->setCursor(Qt::PointingHandCursor);
+    image()->makeActivatable();
+    image()->setAccessibleName(QStringLiteral("Meteogram předpovědi počasí"));
 }
 
 MapWindow::MapWindow(QWidget* parent)
     : PictureWindow("TForm10", QStringLiteral("TEPLOTNÍ MAPA"), QColor(), false, QSize(947, 573), parent)
 {
+    image()->makeActivatable();
+    image()->setAccessibleName(QStringLiteral("Teplotní mapa"));
     m_timeLabel = new QLabel(QStringLiteral(" "), this);
     m_timeLabel->setObjectName(QStringLiteral("Label1"));
     m_timeLabel->setFont(DesignFont(13, true));
@@ -191,6 +223,8 @@ AladinWindow::AladinWindow(QWidget* parent)
     FillBackground(m_scroll->viewport(), AladinCream);
     m_image = new ImageView(ImageView::Mode::NaturalSize);
     m_image->setObjectName(QStringLiteral("Image1"));
+    m_image->makeActivatable();
+    m_image->setAccessibleName(QStringLiteral("Meteogram ALADIN"));
     m_scroll->setWidget(m_image);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -222,8 +256,10 @@ GraphsWindow::GraphsWindow(QWidget* parent)
         {"Button3", QStringLiteral("Tlak"), 208, 75, 2},
         {"bsrazky", QStringLiteral("Srážky"), 305, 80, 4},
     };
+    auto* enterClicks = new EnterClicks(this);
     for (const ButtonSpec& def : buttons) {
         auto* button = new QPushButton(def.caption, m_bar);
+        button->installEventFilter(enterClicks);
         button->setObjectName(QString::fromLatin1(def.name));
         button->setGeometry(def.x, 10, def.width, 25);
         const int quantity = def.quantity;
@@ -244,6 +280,7 @@ GraphsWindow::GraphsWindow(QWidget* parent)
     for (int i = 0; i < 4; ++i) {
         auto* item = new QRadioButton(items[i], group);
         item->setObjectName(QStringLiteral("rgGrafPerioda%1").arg(i));
+        item->installEventFilter(enterClicks);
         m_periods->addButton(item, i);
         row->addWidget(item);
     }
@@ -256,6 +293,7 @@ GraphsWindow::GraphsWindow(QWidget* parent)
     m_image = new ImageView(ImageView::Mode::NaturalSize, this);
     m_image->setObjectName(QStringLiteral("Image1"));
     m_image->move(8, 56);
+    m_image->setAccessibleName(QStringLiteral("Graf"));
 
     resize(601, 161);
 }
@@ -278,6 +316,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setPixmap(QPixmap::fromImage(TrayHintPicture()));
     picture->setGeometry(8, 8, 376, 76);
+    picture->setAccessibleName(QStringLiteral("Ikona Vetrniku v oznamovací oblasti s teplotou v tipu"));
 
     const QColor black(0, 0, 0);
     const QColor navy(0, 0, 128);
@@ -299,10 +338,11 @@ HelpWindow::HelpWindow(QWidget* parent)
 
     QFont linkFont = DesignFont(15);
     linkFont.setUnderline(true);
-    m_link = placeLabel(this, QStringLiteral("vysvětlivky"), 397, 179, linkFont, blue, right);
-    m_link->setObjectName(QStringLiteral("Label12"));
+    m_link = new Label(this, "Label12", 397, 179, QString());
+    placeLabel(m_link, QStringLiteral("vysvětlivky"), 397, 179, linkFont, blue, right);
     m_link->setCursor(Qt::PointingHandCursor);
-    m_link->installEventFilter(this);
+    m_link->makeActivatable(m_link->text());
+    connect(m_link, &Label::clicked, this, &HelpWindow::explanationsClicked);
 
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("Bevel1"));
@@ -317,16 +357,6 @@ HelpWindow::HelpWindow(QWidget* parent)
     placeLabel(this, About::webLine(), 48, 316, DesignFont(13), blue, right);
 
     resize(527, 340);
-}
-
-bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_link && event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && m_link->rect().contains(mouse->position().toPoint()))
-            emit explanationsClicked();
-    }
-    return ViewWindow::eventFilter(watched, event);
 }
 
 QImage HelpWindow::TrayHintPicture()

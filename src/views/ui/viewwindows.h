@@ -9,6 +9,7 @@
 #include "core/settings.h"
 
 class ImageView;
+class Label;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -157,11 +158,8 @@ class HelpWindow : public ViewWindow
     static QImage TrayHintPicture();
 
   signals:
-    void explanationsClicked(); // "vysvětlivky"
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void explanationsClicked(); // "vysvětlivky": a click, or Enter, Return or Space on the focused link
 
   private:
-    QLabel* m_link;
+    Label* m_link;
 };

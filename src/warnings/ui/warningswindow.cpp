@@ -80,13 +80,12 @@ WarningsWindow::WarningsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_issueLabel->move(8, 26);
     m_issueLabel->resize(270, 16);
 
-    m_emblem = new QLabel(this);
-    m_emblem->setObjectName(QStringLiteral("Image1"));
-    m_emblem->setGeometry(482, 6, 41, 34);
-    m_emblem->setPixmap(WarningsPictures::Emblem());
+    m_emblem = new Picture(this, "Image1", QRect(482, 6, 41, 34), WarningsPictures::Emblem());
+    m_emblem->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_emblem->setCursor(Qt::PointingHandCursor);
     m_emblem->setToolTip(QStringLiteral("Zobrazí stránky ČHMÚ"));
-    m_emblem->installEventFilter(this);
+    m_emblem->makeActivatable(QStringLiteral("Stránky ČHMÚ s výstrahami"));
+    connect(m_emblem, &Picture::clicked, this, &WarningsWindow::emblemClicked);
 
     m_outlook = new QLabel(this);
     m_outlook->setObjectName(QStringLiteral("Image4"));
@@ -108,6 +107,7 @@ WarningsWindow::WarningsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("Memo1"));
+    m_memo->setAccessibleName(QStringLiteral("Seznam výstrah")); // its value is the list's text
     m_memo->setGeometry(10, 44, 513, 259);
     m_memo->setFont(DesignFont(15));
     m_memo->setReadOnly(true);
@@ -205,15 +205,4 @@ void WarningsWindow::closeEvent(QCloseEvent* event)
     if (isVisible())
         emit formClosed();
     event->accept();
-}
-
-bool WarningsWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_emblem && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-        m_emblem->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-        emit emblemClicked();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include "warnings/bulletin.h"
 
 class QFontMetricsF;
+class Picture;
 class QLabel;
 class QPlainTextEdit;
 
@@ -51,17 +52,16 @@ class WarningsWindow : public QWidget
     QString issueText() const;
 
   signals:
-    void emblemClicked(); // Image1 click: open the service's warnings page
+    void emblemClicked(); // Image1 click (or Enter, Return, Space on it): open the service's warnings page
     void formClosed();    // the visible window closes (close box or the main window's label)
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QStringList m_lines;
     QLabel* m_issueLabel = nullptr;
-    QLabel* m_emblem = nullptr;
+    Picture* m_emblem = nullptr;
     QLabel* m_outlook = nullptr;
     WarningIconBox* m_boxes[WarningClassCount] = {};
     QPlainTextEdit* m_memo = nullptr;
