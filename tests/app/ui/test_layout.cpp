@@ -3,6 +3,8 @@
 // CTest: with the bundled Tahoma, and with VETRNIK_SYSTEM_FONTS_ONLY=1, where the bundled font is
 // not registered and the windows fall back to whatever the system has (DejaVu Sans here).
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -156,7 +158,13 @@ void TestLayout::initTestCase()
     if (systemFontsOnly)
         SkipBundledTahoma();
     InitVetrnikResources();
-    QCOMPARE(UsingBundledTahoma(), !systemFontsOnly);
+    if (systemFontsOnly) {
+        QVERIFY(!UsingBundledTahoma());
+        if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) // the windows take a substitute
+            QVERIFY(QFontInfo(DesignFont(11)).family() != QStringLiteral("Tahoma"));
+    } else {
+        QCOMPARE(QFontInfo(DesignFont(11)).family(), QStringLiteral("Tahoma")); // bundled or own
+    }
     QVERIFY(m_scratch.isValid());
     AppPaths::setOverrideFolder(m_scratch.path());
     m_server = std::make_unique<StandinServer>();
