@@ -2,6 +2,7 @@
 #include "widgets/plaintext.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -126,7 +127,8 @@ Label::Label(QWidget* parent, const char* objectName, int x, int y, const QStrin
 {
     setObjectName(QLatin1String(objectName));
     setTextFormat(Qt::PlainText);
-    setFont(DesignFont(pixelHeight, bold));
+    m_designFont = DesignFont(pixelHeight, bold);
+    setFont(m_designFont);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setContentsMargins(0, 0, 0, 0);
     setMargin(0);
@@ -140,18 +142,59 @@ void Label::setFixedBox(int width, int height)
 {
     m_autoSize = false;
     m_box = QSize(width, height);
-    resize(m_box);
+    fitText();
+}
+
+void FitToText(QLabel* label)
+{
+    const QFontMetrics fm(label->font());
+    int left = 0, above = 0, right = 0, below = 0;
+    for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+        if (line.isEmpty())
+            continue;
+        const QRect ink = fm.tightBoundingRect(line);
+        left = qMax(left, -ink.left());
+        above = qMax(above, -(fm.ascent() + ink.top()));
+        right = qMax(right, ink.right() + 1 - fm.horizontalAdvance(line));
+        below = qMax(below, ink.bottom() + 1 - fm.descent());
+    }
+    // The margins hold the pixels the box was moved by last time, so that the text stays in its
+    // designed place however often the text changes.
+    const QMargins was = label->contentsMargins();
+    label->move(label->x() + was.left() - left, label->y() + was.top() - above);
+    label->setContentsMargins(left, above, right, below);
+    label->adjustSize();
+}
+
+void Label::setRightLimit(int x)
+{
+    m_rightLimit = x;
+    fitText();
 }
 
 void Label::setCaption(const QString& text)
 {
     setText(text);
     updateAccessibleReading();
-    if (m_autoSize) {
-        adjustSize();
-    } else if (!m_box.isEmpty()) {
+    fitText();
+}
+
+void Label::fitText()
+{
+    const QString text = this->text();
+    QFont f = m_designFont;
+    if (m_rightLimit > 0) {
+        const int textX = x() + contentsMargins().left();
+        while (f.pixelSize() > 9 && textX + QFontMetrics(f).horizontalAdvance(text) > m_rightLimit)
+            f.setPixelSize(f.pixelSize() - 1);
+    }
+    if (f != font())
+        setFont(f);
+    FitToText(this);
+    if (!m_autoSize && !m_box.isEmpty()) {
         // The designed box, widened only when a font with wider figures would clip the text.
-        resize(qMax(m_box.width(), sizeHint().width()), m_box.height());
+        const QMargins ink = contentsMargins();
+        resize(qMax(m_box.width() + ink.left(), width()), qMax(m_box.height() + ink.top(), height()));
     }
 }
 
@@ -182,15 +225,12 @@ QColor Label::background() const
 
 void Label::makeLink()
 {
-    QFont f = font();
-    f.setBold(true);
-    f.setUnderline(true);
-    setFont(f);
+    m_designFont.setBold(true);
+    m_designFont.setUnderline(true);
     setTextColor(DesignColors::Grey);
     setCursor(Qt::PointingHandCursor);
     makeActivatable(text());
-    if (m_autoSize)
-        adjustSize();
+    fitText();
 }
 
 void Label::makeActivatable(const QString& accessibleName)

@@ -54,6 +54,12 @@ bool IsActivationKey(const QKeyEvent* e);
 bool IsKeyboardFocus(Qt::FocusReason reason);
 void DrawFocusMark(QWidget* w, const QColor& colour, const QRect& frame);
 
+// Sizes a label to its text (QLabel::adjustSize) with room for the ink that reaches past the font's
+// box: a capital's caron above the ascent, a "V" left of its origin, a "T" past its advance. The
+// box grows by those pixels to the left and top while the text stays where it was (the contents
+// margins hold them; the label keeps no other margins).
+void FitToText(QLabel* label);
+
 // A label placed at design coordinates. Auto-sized labels grow with their text like the design's;
 // fixed labels keep their size. Emits pressed() for every mouse press and clicked() for a left click.
 class Label : public QLabel
@@ -63,6 +69,9 @@ class Label : public QLabel
     Label(QWidget* parent, const char* objectName, int x, int y, const QString& text, int pixelHeight = 11,
           bool bold = false);
     void setFixedBox(int width, int height);
+    // Keeps the text left of x (in the parent's coordinates; the next control's left edge): where a
+    // substitute font's text would pass it, the text is set a pixel smaller until it fits.
+    void setRightLimit(int x);
     void setCaption(const QString& text);
     void setTextColor(const QColor& c);
     QColor textColor() const;
@@ -91,9 +100,12 @@ class Label : public QLabel
 
   private:
     void updateAccessibleReading();
+    void fitText();
 
     bool m_autoSize = true;
     QSize m_box;
+    QFont m_designFont;
+    int m_rightLimit = 0;
     bool m_activatable = false;
     bool m_keyboardFocus = false;
     QString m_readingName;

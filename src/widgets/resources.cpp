@@ -36,6 +36,7 @@ bool registerBundledTahoma()
 }
 
 bool s_bundledTahoma = false;
+bool s_skipBundledTahoma = false;
 
 } // namespace
 
@@ -44,7 +45,7 @@ void InitVetrnikResources()
     static const bool done = [] {
         initVetrnikQrc();
         // Fonts can only be registered once the application object exists.
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (!s_skipBundledTahoma && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             s_bundledTahoma = registerBundledTahoma();
         return true;
     }();
@@ -54,4 +55,9 @@ void InitVetrnikResources()
 bool UsingBundledTahoma()
 {
     return s_bundledTahoma;
+}
+
+void SkipBundledTahoma()
+{
+    s_skipBundledTahoma = true;
 }

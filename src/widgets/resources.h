@@ -7,3 +7,7 @@ void InitVetrnikResources();
 
 // True when the windows draw with the bundled Tahoma (the system had none of its own).
 bool UsingBundledTahoma();
+
+// Called before InitVetrnikResources: the bundled Tahoma is not registered, and the windows draw
+// with the system's fonts as they are (the layout check runs so on a system without Tahoma).
+void SkipBundledTahoma();

@@ -85,6 +85,9 @@ void MainWindow::build()
                       QStringLiteral("absolutní vlhkost (gram/m3)"));
     c.PaintBox1 = new PaintBox(this, "PaintBox1", QRect(127, 60, 35, 35), &Pictures::Forecast);
     SetHint(c.PaintBox1, QStringLiteral("Krátkodobá předpověď"));
+    // A wider substitute font would run the absolute humidity into the forecast picture, whose
+    // drawing starts two pixels inside its box.
+    c.Label16->setRightLimit(c.PaintBox1->x() + 2);
     c.Image3 = new Picture(this, "Image3", QRect(158, 62, 32, 32), Pictures::Rain());
     SetHint(c.Image3, QStringLiteral("srážky (mm/h)"));
     c.Label19 =
@@ -101,6 +104,7 @@ void MainWindow::build()
     c.Label5 = label("Label5", 16, 145, QStringLiteral("----,-"), 19, false, Green);
     c.Label5->setFixedBox(54, 23);
     c.PaintBox3 = new PaintBox(this, "PaintBox3", QRect(76, 147, 18, 18), &Pictures::PressureTrend);
+    c.Label5->setRightLimit(c.PaintBox3->x()); // a wider substitute font: clear of the trend arrow
     c.lvychodS = label("lvychodS", 112, 130, QStringLiteral("--:--"), 11, false, Grey,
                        QStringLiteral("Východ slunce"));
     c.Image2 = new Picture(this, "Image2", QRect(140, 126, 22, 22), Pictures::Sun());
@@ -158,6 +162,11 @@ void MainWindow::build()
     c.Label17 = link("Label17", 8, 221, QStringLiteral("Teplotní mapa"), &MainWindow::mapClicked);
     c.labAladin = link("labAladin", 95, 221, QStringLiteral("Aladin"), &MainWindow::aladinClicked);
     c.Label18 = link("Label18", 149, 221, QStringLiteral("Rekord"), &MainWindow::recordsClicked);
+    // A wider substitute font would run the links of a row into each other; a word's space apart.
+    c.Label21->setRightLimit(c.Label12->x() - 3);
+    c.Label12->setRightLimit(c.Label15->x() - 3);
+    c.Label17->setRightLimit(c.labAladin->x() - 3);
+    c.labAladin->setRightLimit(c.Label18->x() - 3);
 
     // Station panel
     c.Panel1 = new QFrame(this);

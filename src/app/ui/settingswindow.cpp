@@ -66,12 +66,17 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     MakeRule(this, "Bevel1", 4, 194, ClientWidth - 8);
     auto* product = new Label(this, "Label1", 55, 200, About::productLine(), 13, true);
     product->setTextColor(DesignColors::Black);
+    product->setRightLimit(ClientWidth);
     auto* author = new Label(this, "Label2", 0, 220, About::authorLine(), 13);
-    author->move((ClientWidth - author->width()) / 2, 220);
+    // Centred; a substitute font's wider text is set smaller until it fits the window.
+    author->setRightLimit(ClientWidth);
+    author->move((ClientWidth - author->width()) / 2, author->y());
     auto* email = new Label(this, "Label3", 25, 240, About::emailLine(), 13);
     email->setTextColor(DesignColors::Blue);
+    email->setRightLimit(ClientWidth);
     auto* web = new Label(this, "Label4", 60, 260, About::webLine(), 13);
     web->setTextColor(DesignColors::Blue);
+    web->setRightLimit(ClientWidth);
     MakeRule(this, "Bevel2", 4, 282, ClientWidth - 8);
 
     m_temperatureInIcon = addOptionRow("temperatureInIconBox", QStringLiteral("Teplota v ikoně"));

@@ -8,6 +8,7 @@
 #include "views/ui/picturefetch.h"
 #include "views/ui/viewresources.h"
 #include "views/ui/viewwindows.h"
+#include "widgets/controls.h"
 #include "widgets/imageview.h"
 #include "widgets/plaintext.h"
 
@@ -151,7 +152,7 @@ struct ViewsModule::Private
             [label, text = slot.label](bool loaded) {
                 if (loaded && label) {
                     label->setText(text);
-                    label->adjustSize();
+                    FitToText(label);
                 }
             });
     }

@@ -37,7 +37,7 @@ QLabel* placeLabel(QLabel* label, const QString& text, int x, int y, const QFont
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->move(x, y);
-    label->adjustSize();
+    FitToText(label);
     // Where the designed font is missing, a wider substitute could run past the window's edge:
     // such a text is set a pixel smaller until it fits.
     if (right > 0) {
@@ -45,7 +45,7 @@ QLabel* placeLabel(QLabel* label, const QString& text, int x, int y, const QFont
         while (x + label->width() > right && smaller.pixelSize() > 9) {
             smaller.setPixelSize(smaller.pixelSize() - 1);
             label->setFont(smaller);
-            label->adjustSize();
+            FitToText(label);
         }
     }
     return label;
@@ -186,7 +186,7 @@ MapWindow::MapWindow(QWidget* parent)
     m_timeLabel->setObjectName(QStringLiteral("Label1"));
     m_timeLabel->setFont(DesignFont(13, true));
     m_timeLabel->move(15, 15);
-    m_timeLabel->adjustSize();
+    FitToText(m_timeLabel);
     m_timeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_timeLabel->raise();
 }

@@ -180,7 +180,7 @@ void WarningsWindow::showView(const WarningsView& view)
     // The outlook symbol follows the bulletin shown: a later bulletin without an outlook hides it.
     m_outlook->setVisible(view.outlook);
     ShowPlainText(m_issueLabel, view.issueLabel); // the issue time is the server's text
-    m_issueLabel->adjustSize();
+    FitToText(m_issueLabel);
 }
 
 int WarningsWindow::classLevel(int classIndex) const

@@ -50,9 +50,17 @@ class TestAppWindows : public QObject
 };
 
 namespace {
+// Where a control's text starts: a label's box may reach left of and above its text by the pixels
+// a glyph's ink needs there (FitToText); the text keeps the designed place.
+QPoint DesignedPlace(const QWidget* control)
+{
+    const auto* label = qobject_cast<const QLabel*>(control);
+    return label ? label->pos() + label->contentsRect().topLeft() : control->pos();
+}
+
 const QColor kBlack(0, 0, 0), kRed(255, 0, 0), kBlue(0, 0, 255), kMaroon(128, 0, 0), kNavy(0, 0, 128),
     kGrey(128, 128, 128), kGreen(0, 128, 0);
-}
+} // namespace
 
 void TestAppWindows::mainWindowControls_data()
 {
@@ -120,7 +128,7 @@ void TestAppWindows::mainWindowControls()
     QWidget* control = w.findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(control->parentWidget(), &w);
-    QCOMPARE(control->pos(), place);
+    QCOMPARE(DesignedPlace(control), place);
     if (!size.isEmpty())
         QCOMPARE(control->size(), size);
     if (pixels) {
@@ -156,7 +164,7 @@ void TestAppWindows::links()
     MainWindow w;
     auto* link = w.findChild<Label*>(name);
     QVERIFY(link);
-    QCOMPARE(link->pos(), place);
+    QCOMPARE(DesignedPlace(link), place);
     QCOMPARE(link->text(), text);
     QCOMPARE(link->font().pixelSize(), 11);
     QVERIFY(link->font().bold());
@@ -334,7 +342,7 @@ void TestAppWindows::settingsWindow()
     auto* product = s.findChild<QLabel*>(QStringLiteral("Label1"));
     QVERIFY(product);
     QCOMPARE(product->text(), QStringLiteral("VETRNIK 3.0"));
-    QCOMPARE(product->pos(), QPoint(55, 200));
+    QCOMPARE(DesignedPlace(product), QPoint(55, 200));
 
     // Marking from code is not a choice; a click is, and so is ticking the box.
     QSignalSpy chosen(&s, &SettingsWindow::stationChosen);

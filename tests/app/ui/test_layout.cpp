@@ -1,0 +1,300 @@
+// Every label of every window fits its text and no two visible labels' texts overlap, measured from
+// the glyphs' ink (accents and carons included), not from the font's line height. Run twice by
+// CTest: with the bundled Tahoma, and with VETRNIK_SYSTEM_FONTS_ONLY=1, where the bundled font is
+// not registered and the windows fall back to whatever the system has (DejaVu Sans here).
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextLayout>
+#include <functional>
+#include <memory>
+
+#include "app/ui/appshell.h"
+#include "app/ui/feedqueue.h"
+#include "app/ui/loadingwindow.h"
+#include "app/ui/mainwindow.h"
+#include "app/ui/settingswindow.h"
+#include "app/ui/vetrnikapp.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "standinserver.h"
+#include "views/ui/viewsmodule.h"
+#include "warnings/ui/warningsmodule.h"
+#include "warnings/ui/warningswindow.h"
+#include "widgets/controls.h"
+#include "widgets/resources.h"
+
+namespace {
+
+struct Ink
+{
+    const QLabel* label;
+    QRect inWindow; // the text's ink in the window's coordinates
+};
+
+// The lines of a label's text as QLabel breaks them.
+QStringList LabelLines(const QLabel* label, int width)
+{
+    if (!label->wordWrap())
+        return label->text().split(QLatin1Char('\n'));
+    QStringList lines;
+    for (const QString& paragraph : label->text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.append(paragraph.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+// The rectangle the label's text covers with ink, in the label's coordinates: the lines where
+// QLabel lays them out, each line's glyphs from their tight rectangle (blanks at either end have
+// none; the highest and lowest glyph of all lines stand for the first and the last line, which
+// errs on the safe side).
+QRect TextInk(const QLabel* label)
+{
+    const QFontMetrics fm(label->font());
+    const QString text = label->text();
+    const QRect area =
+        label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRect lines = fm.boundingRect(area, flags, text);
+    int top = 0, bottom = 0, left = lines.right(), right = lines.left();
+    for (const QString& line : LabelLines(label, area.width())) {
+        const QString glyphs = line.trimmed();
+        if (glyphs.isEmpty())
+            continue;
+        const QRect tight = fm.tightBoundingRect(glyphs);
+        top = qMin(top, tight.top());
+        bottom = qMax(bottom, tight.bottom());
+        const int lead = fm.horizontalAdvance(line.left(line.indexOf(glyphs.front())));
+        const int free = lines.width() - fm.horizontalAdvance(line.trimmed());
+        const int offset = (label->alignment() & Qt::AlignRight)     ? free
+                           : (label->alignment() & Qt::AlignHCenter) ? free / 2
+                                                                     : lead;
+        left = qMin(left, lines.left() + offset + tight.left());
+        right = qMax(right, lines.left() + offset + tight.right());
+    }
+    const int lastBaseline = lines.bottom() + 1 - fm.descent();
+    return QRect(QPoint(left, lines.top() + fm.ascent() + top), QPoint(right, lastBaseline + bottom));
+}
+
+// The visible text labels of a window.
+QList<const QLabel*> TextLabels(const QWidget* window)
+{
+    QList<const QLabel*> labels;
+    for (const QLabel* l : window->findChildren<QLabel*>()) {
+        if (l->isVisibleTo(window) && !l->text().trimmed().isEmpty() && l->pixmap().isNull() &&
+            l->textFormat() != Qt::RichText && !Qt::mightBeRichText(l->text()))
+            labels.append(l);
+    }
+    return labels;
+}
+
+// Where a widget paints anything (its own background left out), in its coordinates.
+QRect PaintedRect(const QWidget* w)
+{
+    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const_cast<QWidget*>(w)->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QRect painted;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                painted |= QRect(x, y, 1, 1);
+        }
+    }
+    return painted;
+}
+
+// What the visible drawn pictures, buttons and lamps of a window paint, in the window's
+// coordinates: a text must not run into them either (a reading and its trend arrow).
+QList<std::pair<const QWidget*, QRect>> DrawnControls(const QWidget* window)
+{
+    QList<std::pair<const QWidget*, QRect>> pictures;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        const bool picture = qobject_cast<const PaintBox*>(w) || qobject_cast<const Picture*>(w) ||
+                             qobject_cast<const LedLamp*>(w) || qobject_cast<const HyperButton*>(w);
+        const QRect painted = picture && w->isVisibleTo(window) ? PaintedRect(w) : QRect();
+        if (!painted.isEmpty())
+            pictures.append({w, painted.translated(w->mapTo(window, QPoint(0, 0)))});
+    }
+    return pictures;
+}
+
+} // namespace
+
+class TestLayout : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void labelsFitTheirTexts_data();
+    void labelsFitTheirTexts();
+
+  private:
+    QTemporaryDir m_scratch;
+    std::unique_ptr<StandinServer> m_server;
+    std::unique_ptr<VetrnikApp> m_app;
+    std::unique_ptr<LoadingWindow> m_loading;
+};
+
+void TestLayout::initTestCase()
+{
+    const bool systemFontsOnly = qEnvironmentVariableIntValue("VETRNIK_SYSTEM_FONTS_ONLY") == 1;
+    if (systemFontsOnly)
+        SkipBundledTahoma();
+    InitVetrnikResources();
+    if (systemFontsOnly) {
+        QVERIFY(!UsingBundledTahoma());
+        if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) // the windows take a substitute
+            QVERIFY(QFontInfo(DesignFont(11)).family() != QStringLiteral("Tahoma"));
+    } else {
+        QCOMPARE(QFontInfo(DesignFont(11)).family(), QStringLiteral("Tahoma")); // bundled or own
+    }
+    QVERIFY(m_scratch.isValid());
+    AppPaths::setOverrideFolder(m_scratch.path());
+    m_server = std::make_unique<StandinServer>();
+    QVERIFY(m_server->start(0, -1));
+    const QString ini = m_scratch.filePath(QStringLiteral("vetrnik.ini"));
+    {
+        Settings settings(ini);
+        for (Server s : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
+            settings.setServerHost(s, m_server->httpUrl().toString());
+    }
+    m_server->setVersionText(QStringLiteral("3,01")); // the new-version picture and its label too
+    m_app = std::make_unique<VetrnikApp>(ini);
+    QSignalSpy started(m_app->shell(), &AppShell::started);
+    m_app->start();
+    QVERIFY(started.wait(30000) || started.count() == 1);
+    m_loading = std::make_unique<LoadingWindow>();
+}
+
+void TestLayout::cleanupTestCase()
+{
+    m_loading.reset();
+    m_app.reset();
+    m_server.reset();
+    AppPaths::setOverrideFolder(QString());
+}
+
+void TestLayout::labelsFitTheirTexts_data()
+{
+    QTest::addColumn<std::function<QWidget*(VetrnikApp&, LoadingWindow&)>>("open");
+    using Open = std::function<QWidget*(VetrnikApp&, LoadingWindow&)>;
+    auto view = [](const char* name, void (ViewsModule::*toggle)()) {
+        return Open([name, toggle](VetrnikApp& app, LoadingWindow&) {
+            if (toggle)
+                (app.views()->*toggle)();
+            return app.views()->window(name);
+        });
+    };
+    QTest::newRow("main window, collapsed") << Open([](VetrnikApp& app, LoadingWindow&) -> QWidget* {
+        app.mainWindow()->show();
+        return app.mainWindow();
+    });
+    QTest::newRow("main window, expanded") << Open([](VetrnikApp& app, LoadingWindow&) -> QWidget* {
+        app.mainWindow()->show();
+        app.mainWindow()->togglePanel();
+        return app.mainWindow();
+    });
+    QTest::newRow("loading") << Open([](VetrnikApp&, LoadingWindow& loading) -> QWidget* {
+        loading.showCentred();
+        return &loading;
+    });
+    QTest::newRow("settings") << Open([](VetrnikApp& app, LoadingWindow&) -> QWidget* {
+        app.settingsWindow()->show();
+        return app.settingsWindow();
+    });
+    QTest::newRow("help") << view("TForm4", &ViewsModule::toggleHelp);
+    QTest::newRow("graphs") << view("TForm3", &ViewsModule::toggleGraphs);
+    QTest::newRow("forecast") << view("TForm6", &ViewsModule::toggleForecast);
+    QTest::newRow("radar") << view("TForm9", &ViewsModule::toggleRadar);
+    QTest::newRow("cloudiness") << view("TForm11", nullptr); // opened with the radar
+    QTest::newRow("map") << view("TForm10", &ViewsModule::toggleMap);
+    QTest::newRow("aladin") << view("TfrmAladin", &ViewsModule::toggleAladin);
+    QTest::newRow("warnings") << Open([](VetrnikApp& app, LoadingWindow&) -> QWidget* {
+        app.warnings()->labelClicked();
+        return app.warnings()->window();
+    });
+}
+
+void TestLayout::labelsFitTheirTexts()
+{
+    QFETCH(std::function<QWidget*(VetrnikApp&, LoadingWindow&)>, open);
+    QWidget* window = open(*m_app, *m_loading);
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 10000);
+    // Let the window's downloads finish, so that it shows what it shows to a user.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_app->shell()->feedQueue().isBusy() && !m_app->views()->isBusy() &&
+                                 !m_app->warnings()->isBusy(),
+                             30000);
+    const QList<const QLabel*> labels = TextLabels(window);
+    QVERIFY(!labels.isEmpty() || window->objectName() != QLatin1String("TForm1"));
+
+    QList<Ink> inks;
+    for (const QLabel* label : labels) {
+        const QRect ink = TextInk(label);
+        const QString what = QStringLiteral("%1 \"%2\": text ink %3,%4 %5x%6 in a %7x%8 label")
+                                 .arg(label->objectName(), label->text())
+                                 .arg(ink.x())
+                                 .arg(ink.y())
+                                 .arg(ink.width())
+                                 .arg(ink.height())
+                                 .arg(label->width())
+                                 .arg(label->height());
+        QVERIFY2(label->rect().contains(ink), qPrintable(what));
+        // Nothing that holds the label cuts the text either.
+        for (const QWidget* w = label; w != window; w = w->parentWidget()) {
+            const QRect inParent = QRect(label->mapTo(w->parentWidget(), ink.topLeft()), ink.size());
+            QVERIFY2(w->parentWidget()->rect().contains(inParent),
+                     qPrintable(what + QStringLiteral(", cut by ") + w->parentWidget()->objectName()));
+        }
+        inks.append({label, QRect(label->mapTo(window, ink.topLeft()), ink.size())});
+    }
+    const auto pictures = DrawnControls(window);
+    for (const Ink& ink : inks) {
+        for (const auto& [picture, place] : pictures) {
+            // A text set on a picture by design (the rain gauge's reading) is no collision.
+            const QPoint origin = ink.label->mapTo(window, ink.label->contentsRect().topLeft());
+            if (QRect(picture->mapTo(window, QPoint(0, 0)), picture->size()).contains(origin))
+                continue;
+            QVERIFY2(
+                !ink.inWindow.intersects(place),
+                qPrintable(QStringLiteral("\"%1\" (%2, ink from %3,%4 to %5,%6) runs into %7 (painted from "
+                                          "%8,%9)")
+                               .arg(ink.label->text(), ink.label->objectName())
+                               .arg(ink.inWindow.left())
+                               .arg(ink.inWindow.top())
+                               .arg(ink.inWindow.right())
+                               .arg(ink.inWindow.bottom())
+                               .arg(picture->objectName())
+                               .arg(place.left())
+                               .arg(place.top())));
+        }
+    }
+    for (int i = 0; i < inks.size(); ++i) {
+        for (int j = i + 1; j < inks.size(); ++j) {
+            QVERIFY2(!inks[i].inWindow.intersects(inks[j].inWindow),
+                     qPrintable(QStringLiteral("\"%1\" (%2) and \"%3\" (%4) overlap")
+                                    .arg(inks[i].label->text(), inks[i].label->objectName(),
+                                         inks[j].label->text(), inks[j].label->objectName())));
+        }
+    }
+}
+
+QTEST_MAIN(TestLayout)
+#include "test_layout.moc"
