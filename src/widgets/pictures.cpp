@@ -175,6 +175,16 @@ QPixmap cached(QHash<qreal, QList<QPixmap>>& cache, int count, int index, qreal 
 
 namespace Pictures {
 
+qreal ScreenRatio()
+{
+    return screenRatio();
+}
+
+QPixmap Blank(int w, int h, qreal ratio)
+{
+    return blank(w, h, ratio);
+}
+
 QPixmap Forecast(int index, qreal ratio)
 {
     static QHash<qreal, QList<QPixmap>> cache;

@@ -15,6 +15,12 @@ inline constexpr int TrendCount = 3;    // 0 red up, 1 blue down, 2 green right
 // size times the ratio in pixels, and that ratio), and drawn at the highest ratio of the screens, so
 // that it is sharp on every screen a window may move to (lower ratios scale it down).
 
+// The highest device pixel ratio of the screens (1 without a GUI application).
+qreal ScreenRatio();
+// A transparent picture of w x h logical pixels drawn at ratio: a painter on it draws in logical
+// coordinates.
+QPixmap Blank(int w, int h, qreal ratio);
+
 // Picture lists; an index outside the list gives a null pixmap.
 QPixmap Forecast(int index);
 QPixmap TemperatureTrend(int index);

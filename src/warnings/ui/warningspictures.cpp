@@ -1,6 +1,7 @@
 #include "warnings/ui/warningspictures.h"
 
 #include "widgets/controls.h"
+#include "widgets/pictures.h"
 
 #include <QFont>
 #include <QPainter>
@@ -105,7 +106,12 @@ QColor LevelColor(int level)
 
 QPixmap ClassImage(int classIndex, int level)
 {
-    QPixmap pm(32, 32);
+    return ClassImage(classIndex, level, Pictures::ScreenRatio());
+}
+
+QPixmap ClassImage(int classIndex, int level, qreal ratio)
+{
+    QPixmap pm = Pictures::Blank(32, 32, ratio);
     pm.fill(LevelColor(level));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -131,8 +137,12 @@ QPixmap ClassImage(int classIndex, int level)
 
 QPixmap Emblem()
 {
-    QPixmap pm(41, 34);
-    pm.fill(Qt::transparent);
+    return Emblem(Pictures::ScreenRatio());
+}
+
+QPixmap Emblem(qreal ratio)
+{
+    QPixmap pm = Pictures::Blank(41, 34, ratio);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 50, 110), 1));
@@ -157,8 +167,12 @@ QPixmap Emblem()
 
 QPixmap OutlookSymbol()
 {
-    QPixmap pm(30, 30);
-    pm.fill(Qt::transparent);
+    return OutlookSymbol(Pictures::ScreenRatio());
+}
+
+QPixmap OutlookSymbol(qreal ratio)
+{
+    QPixmap pm = Pictures::Blank(30, 30, ratio);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor green(0, 150, 60);

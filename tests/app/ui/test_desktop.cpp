@@ -22,6 +22,7 @@
 #include "core/settings.h"
 #include "testsupport.h"
 #include "views/ui/viewwindows.h"
+#include "warnings/ui/warningspictures.h"
 #include "warnings/ui/warningswindow.h"
 #include "widgets/controls.h"
 #include "widgets/pictures.h"
@@ -229,6 +230,15 @@ void TestDesktop::picturesAtDoubleRatio_data()
     QTest::newRow("communication error")
         << PictureAt([](qreal r) { return CommunicationError(r); }) << QSize(35, 35);
     QTest::newRow("new version") << PictureAt([](qreal r) { return NewVersion(r); }) << QSize(40, 40);
+    for (int c = 0; c < 4; ++c)
+        for (int level = 0; level < 3; ++level)
+            QTest::addRow("warning class %d level %d", c, level)
+                << PictureAt([c, level](qreal r) { return WarningsPictures::ClassImage(c, level, r); })
+                << QSize(32, 32);
+    QTest::newRow("warnings emblem") << PictureAt([](qreal r) { return WarningsPictures::Emblem(r); })
+                                     << QSize(41, 34);
+    QTest::newRow("outlook symbol") << PictureAt([](qreal r) { return WarningsPictures::OutlookSymbol(r); })
+                                    << QSize(30, 30);
 }
 
 // At a device pixel ratio of 2 every drawn picture has twice the pixels of its logical size, and is
