@@ -119,6 +119,32 @@ QRect PaintedRect(const QWidget* w)
     return painted;
 }
 
+// What a widget paints (its own background left out), as a picture of the window's size with the
+// widget at its place: what is transparent there holds none of its ink.
+QImage InkInWindow(const QWidget* w, const QWidget* window)
+{
+    QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const_cast<QWidget*>(w)->render(&image, w->mapTo(window, QPoint(0, 0)), QRegion(),
+                                    QWidget::DrawChildren);
+    return image;
+}
+
+// The first pixel within `where` that both pictures paint, or an invalid point. Two texts whose
+// ink rectangles overlap collide only where their glyphs do: the descent of "(%)" above a reading
+// that starts further left is no collision.
+QPoint FirstSharedInk(const QImage& a, const QImage& b, const QRect& where)
+{
+    const QRect area = where & a.rect() & b.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qAlpha(a.pixel(x, y)) > 0 && qAlpha(b.pixel(x, y)) > 0)
+                return QPoint(x, y);
+        }
+    }
+    return QPoint(-1, -1);
+}
+
 // What the visible drawn pictures, buttons and lamps of a window paint, in the window's
 // coordinates: a text must not run into them either (a reading and its trend arrow).
 QList<std::pair<const QWidget*, QRect>> DrawnControls(const QWidget* window)
@@ -272,8 +298,12 @@ void TestLayout::labelsFitTheirTexts()
             const QPoint origin = ink.label->mapTo(window, ink.label->contentsRect().topLeft());
             if (QRect(picture->mapTo(window, QPoint(0, 0)), picture->size()).contains(origin))
                 continue;
+            if (!ink.inWindow.intersects(place))
+                continue;
+            const QPoint shared =
+                FirstSharedInk(InkInWindow(ink.label, window), InkInWindow(picture, window), ink.inWindow & place);
             QVERIFY2(
-                !ink.inWindow.intersects(place),
+                shared.x() < 0,
                 qPrintable(QStringLiteral("\"%1\" (%2, ink from %3,%4 to %5,%6) runs into %7 (painted from "
                                           "%8,%9)")
                                .arg(ink.label->text(), ink.label->objectName())
@@ -288,10 +318,17 @@ void TestLayout::labelsFitTheirTexts()
     }
     for (int i = 0; i < inks.size(); ++i) {
         for (int j = i + 1; j < inks.size(); ++j) {
-            QVERIFY2(!inks[i].inWindow.intersects(inks[j].inWindow),
-                     qPrintable(QStringLiteral("\"%1\" (%2) and \"%3\" (%4) overlap")
+            const QRect both = inks[i].inWindow & inks[j].inWindow;
+            if (both.isEmpty())
+                continue;
+            const QPoint shared = FirstSharedInk(InkInWindow(inks[i].label, window),
+                                                 InkInWindow(inks[j].label, window), both);
+            QVERIFY2(shared.x() < 0,
+                     qPrintable(QStringLiteral("\"%1\" (%2) and \"%3\" (%4) overlap at %5,%6")
                                     .arg(inks[i].label->text(), inks[i].label->objectName(),
-                                         inks[j].label->text(), inks[j].label->objectName())));
+                                         inks[j].label->text(), inks[j].label->objectName())
+                                    .arg(shared.x())
+                                    .arg(shared.y())));
         }
     }
 }
