@@ -8,10 +8,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextLayout>
 #include <functional>
 #include <memory>
 
@@ -38,57 +38,33 @@ struct Ink
     QRect inWindow; // the text's ink in the window's coordinates
 };
 
-// The lines of a label's text as QLabel breaks them.
-QStringList LabelLines(const QLabel* label, int width)
-{
-    if (!label->wordWrap())
-        return label->text().split(QLatin1Char('\n'));
-    QStringList lines;
-    for (const QString& paragraph : label->text().split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, label->font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines.append(paragraph.mid(line.textStart(), line.textLength()));
-        }
-        layout.endLayout();
-    }
-    return lines;
-}
-
-// The rectangle the label's text covers with ink, in the label's coordinates: the lines where
-// QLabel lays them out, each line's glyphs from their tight rectangle (blanks at either end have
-// none; the highest and lowest glyph of all lines stand for the first and the last line, which
-// errs on the safe side).
+// Where the label's text puts ink, in the label's coordinates and past its edges: the text drawn
+// as QLabel draws plain text (QStyle::drawItemText: the label's alignment, wrapping and contents
+// rectangle) onto a canvas larger than the label, with nothing clipped, and the painted pixels
+// read back. Accents, carons, descenders and side bearings count where they really fall; an
+// estimate from the font's glyph rectangles errs by a pixel or two either way.
 QRect TextInk(const QLabel* label)
 {
-    const QFontMetrics fm(label->font());
-    const QString text = label->text();
+    const int spare = 2 * QFontMetrics(label->font()).height() + 8;
     const QRect area =
         label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
     const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
-    const QRect lines = fm.boundingRect(area, flags, text);
-    int top = 0, bottom = 0, left = lines.right(), right = lines.left();
-    for (const QString& line : LabelLines(label, area.width())) {
-        const QString glyphs = line.trimmed();
-        if (glyphs.isEmpty())
-            continue;
-        const QRect tight = fm.tightBoundingRect(glyphs);
-        top = qMin(top, tight.top());
-        bottom = qMax(bottom, tight.bottom());
-        const int lead = fm.horizontalAdvance(line.left(line.indexOf(glyphs.front())));
-        const int free = lines.width() - fm.horizontalAdvance(line.trimmed());
-        const int offset = (label->alignment() & Qt::AlignRight)     ? free
-                           : (label->alignment() & Qt::AlignHCenter) ? free / 2
-                                                                     : lead;
-        left = qMin(left, lines.left() + offset + tight.left());
-        right = qMax(right, lines.left() + offset + tight.right());
+    QImage canvas(label->size() + QSize(2 * spare, 2 * spare), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.setFont(label->font());
+        painter.setPen(Qt::black);
+        painter.drawText(area.translated(spare, spare), flags, label->text());
     }
-    const int lastBaseline = lines.bottom() + 1 - fm.descent();
-    return QRect(QPoint(left, lines.top() + fm.ascent() + top), QPoint(right, lastBaseline + bottom));
+    QRect ink;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (qAlpha(canvas.pixel(x, y)) > 0)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink.translated(-spare, -spare);
 }
 
 // The visible text labels of a window.
