@@ -12,5 +12,5 @@ $SUDO apt-get install -y --no-install-recommends \
   libqt6svg6 qt6-l10n-tools \
   libgl-dev libbenchmark-dev clang libclang-rt-14-dev \
   openssl libssl-dev ca-certificates fonts-dejavu-core fonts-wine \
-  xvfb xauth desktop-file-utils appstream file \
+  xvfb xauth trayer desktop-file-utils appstream file \
   g++-mingw-w64-x86-64-posix

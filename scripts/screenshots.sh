@@ -30,4 +30,17 @@ shoot "$OUT"
 mkdir -p "$OUT/2x" "$OUT/dark"
 QT_SCALE_FACTOR=2 shoot "$OUT/2x"
 shoot --dark-palette "$OUT/dark"
+# The widget on a desktop with a notification area: the temperature in the tray icon and a new
+# warning's notification, on a virtual display with a tray panel (trayer), at 1x on a light panel
+# and at 2x on a dark one. Skipped where there is no virtual display or no trayer.
+if command -v xvfb-run >/dev/null 2>&1 && command -v trayer >/dev/null 2>&1; then
+  for shot in "tray-notification 1 0xf0f0f0 24" "tray-notification-2x 2 0x202225 48"; do
+    read -r name scale tint height <<<"$shot"
+    QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale xvfb-run -a -s "-screen 0 $((640 * scale))x$((400 * scale))x24" \
+      bash -c 'trayer --edge bottom --align right --widthtype request --height "$1" --tint "$2" \
+                 --transparent true --alpha 0 --SetDockType true & sleep 1.5
+               "$3" --tray-desktop "$4" "$5"; rc=$?; kill %1 2>/dev/null; exit $rc' \
+      _ "$height" "$tint" "$TOOL" "$name" "$OUT" || echo "no notification screenshot ($name)"
+  done
+fi
 echo "Screenshots written to $(cd "$OUT" && pwd) (and its folders 2x and dark)"

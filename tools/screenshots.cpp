@@ -1,11 +1,16 @@
 // Renders the widget's windows against an in-process stand-in and writes PNG screenshots:
 //   vetrnik-screenshots [--dark-palette] [output folder]   (default: ./screenshots)
+//   vetrnik-screenshots --tray-desktop NAME [output folder]
 // --dark-palette sets a dark system palette first (as a dark desktop theme would), to see that
-// every window keeps its designed colours.
+// every window keeps its designed colours. --tray-desktop runs the widget with the temperature in
+// the tray icon on a display that has a notification area (for example a virtual display with a
+// tray panel): once the new warning's notification shows, it writes the whole screen as NAME.png.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise, with a scratch settings
 // file and scratch download folder, so it touches nothing of an installed widget.
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
+#include <QSystemTrayIcon>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -90,6 +95,67 @@ bool saveTraySheets(const QDir& folder)
     return ok;
 }
 
+// The notification bubble a notification area without a notification service shows (Qt draws it
+// itself), or null while none is shown.
+QWidget* shownNotification()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && QLatin1String(w->metaObject()->className()) == QLatin1String("QBalloonTip"))
+            return w;
+    }
+    return nullptr;
+}
+
+// The widget as it lives on a desktop: its temperature in the tray icon and a new warning's
+// notification, written as one picture of the whole screen.
+int shootTrayDesktop(const QDir& folder, const QString& name)
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        out() << "no notification area on this display: nothing written\n";
+        return 3;
+    }
+    QTemporaryDir scratch;
+    AppPaths::setOverrideFolder(scratch.path());
+    StandinServer server;
+    if (!server.start(0, -1)) {
+        out() << "the stand-in did not start\n";
+        return 1;
+    }
+    const QString ini = scratch.filePath(QStringLiteral("vetrnik.ini"));
+    {
+        Settings settings(ini);
+        for (Server s : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
+            settings.setServerHost(s, server.httpUrl().toString());
+        settings.setTemperatureInIcon(true);
+    }
+    VetrnikApp widget(ini);
+    int rc = 2;
+    QTimer poll;
+    int waited = 0;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        waited += 250;
+        if (!shownNotification() && waited < 15000)
+            return;
+        poll.stop();
+        // A moment for the bubble and the icon to be painted.
+        QTimer::singleShot(700, &poll, [&] {
+            const QString path = folder.filePath(name + QStringLiteral(".png"));
+            const bool shown = shownNotification() != nullptr;
+            const bool ok = QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+            out() << (ok ? "wrote " : "FAILED ") << path
+                  << (shown ? "" : " (no notification was shown within 15 s)") << "\n";
+            out().flush();
+            rc = ok && shown ? 0 : 2;
+            QCoreApplication::exit(rc);
+        });
+    });
+    QObject::connect(widget.shell(), &AppShell::started, &poll, [&] { poll.start(250); });
+    widget.start();
+    QCoreApplication::exec();
+    AppPaths::setOverrideFolder(QString());
+    return rc;
+}
+
 // Runs the steps one after another: each after its pause, and once nothing is downloading any
 // more (bounded, so that a stuck download still gives its pictures).
 using Steps = QList<std::pair<int, std::function<void()>>>;
@@ -137,12 +203,19 @@ int main(int argc, char* argv[])
         }
         QApplication::setPalette(dark);
     }
+    QString trayDesktop;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--tray-desktop")); at >= 0 && at + 1 < args.size()) {
+        trayDesktop = args.at(at + 1);
+        args.remove(at, 2);
+    }
     const QString outFolder = args.isEmpty() ? QStringLiteral("screenshots") : args.first();
     QDir folder(outFolder);
     if (!folder.mkpath(QStringLiteral("."))) {
         out() << "cannot create " << outFolder << "\n";
         return 1;
     }
+    if (!trayDesktop.isEmpty())
+        return shootTrayDesktop(folder, trayDesktop);
 
     if (!saveTraySheets(folder))
         return 1;
