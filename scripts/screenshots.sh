@@ -37,7 +37,7 @@ if command -v xvfb-run >/dev/null 2>&1 && command -v trayer >/dev/null 2>&1; the
   for shot in "tray-notification 1 0xf0f0f0 24" "tray-notification-2x 2 0x202225 48"; do
     read -r name scale tint height <<<"$shot"
     QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale xvfb-run -a -s "-screen 0 $((640 * scale))x$((400 * scale))x24" \
-      bash -c 'trayer --edge bottom --align right --widthtype request --height "$1" --tint "$2" \
+      bash -c 'trayer --edge bottom --align right --widthtype percent --width 100 --height "$1" --tint "$2" \
                  --transparent true --alpha 0 --SetDockType true & sleep 1.5
                "$3" --tray-desktop "$4" "$5"; rc=$?; kill %1 2>/dev/null; exit $rc' \
       _ "$height" "$tint" "$TOOL" "$name" "$OUT" || echo "no notification screenshot ($name)"
