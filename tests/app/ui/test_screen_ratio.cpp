@@ -4,6 +4,7 @@
 // "ratio2" at 2, side by side.
 #include <QApplication>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "widgets/controls.h"
 #include "widgets/pictures.h"
 #include "widgets/resources.h"
+#include "widgets/screenratio.h"
 
 namespace {
 using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
@@ -81,13 +83,15 @@ class TestScreenRatio : public QObject
     void picturesFollowTheScreen_data();
     void picturesFollowTheScreen();
     void pictureFollowsItsNewWindow();
+    void watchReportsEachNewRatio();
 };
 
 void TestScreenRatio::initTestCase()
 {
     InitVetrnikResources();
-    QVERIFY2(screenWithRatio(1.0) && screenWithRatio(2.0),
-             "needs two screens with ratios 1 and 2: QT_QPA_PLATFORM=offscreen:configfile=tests/two-screens.json");
+    QVERIFY2(
+        screenWithRatio(1.0) && screenWithRatio(2.0),
+        "needs two screens with ratios 1 and 2: QT_QPA_PLATFORM=offscreen:configfile=tests/two-screens.json");
 }
 
 void TestScreenRatio::picturesFollowTheScreen_data()
@@ -141,10 +145,11 @@ void TestScreenRatio::picturesFollowTheScreen()
                  qPrintable(QStringLiteral("%1 at %2").arg(d.name).arg(d.picture.devicePixelRatio())));
         QCOMPARE(d.picture.size(), logical.value(d.name) * 2);
         QCOMPARE(d.picture.deviceIndependentSize().toSize(), logical.value(d.name));
-        const auto before = std::find_if(atOne.begin(), atOne.end(), [&](const Drawn& o) { return o.name == d.name; });
+        const auto before =
+            std::find_if(atOne.begin(), atOne.end(), [&](const Drawn& o) { return o.name == d.name; });
         QVERIFY(before != atOne.end());
-        const QImage upscaled = before->picture.toImage().scaled(d.picture.size(), Qt::IgnoreAspectRatio,
-                                                                 Qt::FastTransformation);
+        const QImage upscaled =
+            before->picture.toImage().scaled(d.picture.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
         QVERIFY2(d.picture.toImage().convertToFormat(upscaled.format()) != upscaled,
                  qPrintable(d.name + QStringLiteral(": the ratio-1 picture scaled up")));
     }
@@ -181,6 +186,38 @@ void TestScreenRatio::pictureFollowsItsNewWindow()
     picture->show();
     QCOMPARE(picture->pixmap().devicePixelRatio(), 2.0);
     QCOMPARE(picture->pixmap().size(), QSize(44, 44));
+}
+
+// A window's watch reports each new ratio once, with the ratio, as the window moves between the
+// screens; a move within a screen reports nothing.
+void TestScreenRatio::watchReportsEachNewRatio()
+{
+    QScreen* one = screenWithRatio(1.0);
+    QScreen* two = screenWithRatio(2.0);
+    QWidget window;
+    window.resize(100, 100);
+    window.move(one->geometry().topLeft() + QPoint(40, 40));
+    ScreenRatioWatch* watch = ScreenRatioWatch::of(&window);
+    QCOMPARE(ScreenRatioWatch::of(&window), watch); // one per window
+    QSignalSpy reported(watch, &ScreenRatioWatch::ratioChanged);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(watch->ratio(), 1.0);
+    QCOMPARE(reported.size(), 0);
+
+    QVERIFY(moveOnto(&window, two));
+    QCOMPARE(reported.size(), 1);
+    QCOMPARE(reported.at(0).at(0).toReal(), 2.0);
+    QCOMPARE(watch->ratio(), 2.0);
+
+    window.move(two->geometry().topLeft() + QPoint(200, 200));
+    QTRY_COMPARE(window.pos(), two->geometry().topLeft() + QPoint(200, 200));
+    QCOMPARE(reported.size(), 1);
+
+    QVERIFY(moveOnto(&window, one));
+    QCOMPARE(reported.size(), 2);
+    QCOMPARE(reported.at(1).at(0).toReal(), 1.0);
+    QCOMPARE(watch->ratio(), 1.0);
 }
 
 QTEST_MAIN(TestScreenRatio)
