@@ -324,14 +324,16 @@ void Label::mouseReleaseEvent(QMouseEvent* e)
         emit clicked();
 }
 
-HyperButton::HyperButton(QWidget* parent, const char* objectName, const QRect& place, const QPixmap& picture,
-                         const QString& hint)
+HyperButton::HyperButton(QWidget* parent, const char* objectName, const QRect& place,
+                         const DrawnPicture& picture, const QString& hint)
     : QToolButton(parent)
 {
     setObjectName(QLatin1String(objectName));
     setGeometry(place);
-    setIcon(QIcon(picture));
-    setIconSize(picture.deviceIndependentSize().toSize()); // logical: the picture may be drawn at 2x
+    m_picture = new PictureHolder(this, picture, [this](const QPixmap& drawn) {
+        setIcon(QIcon(drawn));
+        setIconSize(drawn.deviceIndependentSize().toSize()); // logical: the picture may be drawn at 2x
+    });
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(hint);
     setCursor(Qt::PointingHandCursor);
@@ -417,20 +419,28 @@ void PaintBox::showPicture(int index)
     emit pictureShown(index);
 }
 
-void PaintBox::paintEvent(QPaintEvent*)
+QPixmap PaintBox::shownPicture() const
 {
     if (m_index < 0 || !m_pictures)
-        return;
-    QPainter p(this);
-    p.drawPixmap(0, 0, m_pictures(m_index));
+        return QPixmap();
+    return m_pictures(m_index, devicePixelRatioF());
 }
 
-Picture::Picture(QWidget* parent, const char* objectName, const QRect& place, const QPixmap& picture)
+void PaintBox::paintEvent(QPaintEvent*)
+{
+    const QPixmap picture = shownPicture();
+    if (picture.isNull())
+        return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, picture);
+}
+
+Picture::Picture(QWidget* parent, const char* objectName, const QRect& place, const DrawnPicture& picture)
     : QLabel(parent)
 {
     setObjectName(QLatin1String(objectName));
     setGeometry(place);
-    setPixmap(picture);
+    m_picture = new PictureHolder(this, picture, [this](const QPixmap& drawn) { setPixmap(drawn); });
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setToolTipDuration(HintDisplayMs);
 }

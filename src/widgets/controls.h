@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include "widgets/screenratio.h"
+
 class QKeyEvent;
 class QWidget;
 
@@ -113,14 +115,17 @@ class Label : public QLabel
     QString m_readingRemark;
 };
 
-// The flat picture button: grey border, light-green background while the mouse is over it.
+// The flat picture button: grey border, light-green background while the mouse is over it. Its
+// picture is drawn at the device pixel ratio of the screen its window is on (PictureHolder).
 class HyperButton : public QToolButton
 {
     Q_OBJECT
   public:
     // Reachable with Tab, pressed by Space, Enter or Return; its hint is its accessible name.
-    HyperButton(QWidget* parent, const char* objectName, const QRect& place, const QPixmap& picture,
+    HyperButton(QWidget* parent, const char* objectName, const QRect& place, const DrawnPicture& picture,
                 const QString& hint);
+    // The picture as drawn for the button's present ratio.
+    QPixmap picture() const { return m_picture->picture(); }
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -128,6 +133,7 @@ class HyperButton : public QToolButton
     void paintEvent(QPaintEvent* e) override;
 
   private:
+    PictureHolder* m_picture;
     bool m_keyboardFocus = false;
 };
 
@@ -147,15 +153,19 @@ class LedLamp : public QWidget
     bool m_on = false;
 };
 
-// A paint box that shows one picture of its picture list at (0, 0), or nothing (index -1).
+// A paint box that shows one picture of its picture list at (0, 0), or nothing (index -1). The
+// picture is drawn for the box's device pixel ratio each time it is painted, so it follows the
+// screen the window is on.
 class PaintBox : public QWidget
 {
     Q_OBJECT
   public:
-    using PictureFn = QPixmap (*)(int index);
+    using PictureFn = QPixmap (*)(int index, qreal ratio);
     PaintBox(QWidget* parent, const char* objectName, const QRect& place, PictureFn pictures);
     void showPicture(int index);
     int pictureIndex() const { return m_index; }
+    // What a paint draws now: the shown picture at the box's present ratio (null for none).
+    QPixmap shownPicture() const;
 
   signals:
     void pictureShown(int index);
@@ -168,12 +178,15 @@ class PaintBox : public QWidget
     int m_index = -1;
 };
 
-// A picture control (design "image"): a fixed picture at a fixed place; clicks are reported.
+// A picture control (design "image"): a drawn picture at a fixed place; clicks are reported. The
+// picture is drawn at the device pixel ratio of the screen its window is on (PictureHolder).
 class Picture : public QLabel
 {
     Q_OBJECT
   public:
-    Picture(QWidget* parent, const char* objectName, const QRect& place, const QPixmap& picture);
+    Picture(QWidget* parent, const char* objectName, const QRect& place, const DrawnPicture& picture);
+    // The picture as drawn for the control's present ratio (also its pixmap()).
+    QPixmap picture() const { return m_picture->picture(); }
     // Reachable with Tab and clicked() by Enter, Return or Space, with the focus mark of Label.
     void makeActivatable(const QString& accessibleName);
 
@@ -187,6 +200,7 @@ class Picture : public QLabel
     void paintEvent(QPaintEvent* e) override;
 
   private:
+    PictureHolder* m_picture;
     bool m_activatable = false;
     bool m_keyboardFocus = false;
 };

@@ -2,7 +2,6 @@
 
 #include "widgets/controls.h"
 
-#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,11 +16,6 @@ QPixmap blank(int w, int h, qreal ratio)
     pm.setDevicePixelRatio(ratio);
     pm.fill(Qt::transparent);
     return pm;
-}
-
-qreal screenRatio()
-{
-    return qGuiApp ? qMax<qreal>(1.0, qGuiApp->devicePixelRatio()) : 1.0;
 }
 
 void drawSun(QPainter& p, QPointF c, qreal r, int rays = 8)
@@ -175,11 +169,6 @@ QPixmap cached(QHash<qreal, QList<QPixmap>>& cache, int count, int index, qreal 
 
 namespace Pictures {
 
-qreal ScreenRatio()
-{
-    return screenRatio();
-}
-
 QPixmap Blank(int w, int h, qreal ratio)
 {
     return blank(w, h, ratio);
@@ -200,21 +189,6 @@ QPixmap TemperatureTrend(int index, qreal ratio)
 QPixmap PressureTrend(int index, qreal ratio)
 {
     return TemperatureTrend(index, ratio);
-}
-
-QPixmap Forecast(int index)
-{
-    return Forecast(index, screenRatio());
-}
-
-QPixmap TemperatureTrend(int index)
-{
-    return TemperatureTrend(index, screenRatio());
-}
-
-QPixmap PressureTrend(int index)
-{
-    return PressureTrend(index, screenRatio());
 }
 
 QPixmap HelpButton(qreal ratio)
@@ -427,51 +401,6 @@ QPixmap AppIconPixmap(int size)
     p.setPen(Qt::NoPen);
     p.drawRect(QRectF(8.8, 11, 2.4, 12));
     return pm;
-}
-
-QPixmap HelpButton()
-{
-    return HelpButton(screenRatio());
-}
-
-QPixmap GraphsButton()
-{
-    return GraphsButton(screenRatio());
-}
-
-QPixmap SettingsButton()
-{
-    return SettingsButton(screenRatio());
-}
-
-QPixmap WebButton()
-{
-    return WebButton(screenRatio());
-}
-
-QPixmap Rain()
-{
-    return Rain(screenRatio());
-}
-
-QPixmap Wind()
-{
-    return Wind(screenRatio());
-}
-
-QPixmap Sun()
-{
-    return Sun(screenRatio());
-}
-
-QPixmap CommunicationError()
-{
-    return CommunicationError(screenRatio());
-}
-
-QPixmap NewVersion()
-{
-    return NewVersion(screenRatio());
 }
 
 QIcon AppIcon()

@@ -88,13 +88,13 @@ void MainWindow::build()
     // A wider substitute font would run the absolute humidity into the forecast picture, whose
     // drawing starts two pixels inside its box.
     c.Label16->setRightLimit(c.PaintBox1->x() + 2);
-    c.Image3 = new Picture(this, "Image3", QRect(158, 62, 32, 32), Pictures::Rain());
+    c.Image3 = new Picture(this, "Image3", QRect(158, 62, 32, 32), Pictures::Rain);
     SetHint(c.Image3, QStringLiteral("srážky (mm/h)"));
     c.Label19 =
         label("Label19", 165, 88, QStringLiteral("--,-"), 11, false, Blue, QStringLiteral("srážky (mm/h)"));
     c.Label20 =
         label("Label20", 162, 100, QStringLiteral("--,-"), 13, true, Navy, QStringLiteral("srážky (mm/den)"));
-    c.Image4 = new Picture(this, "Image4", QRect(194, 65, 32, 32), Pictures::Wind());
+    c.Image4 = new Picture(this, "Image4", QRect(194, 65, 32, 32), Pictures::Wind);
     SetHint(c.Image4, QStringLiteral("vítr (km/h)"));
     c.lvitr = label("lvitr", 198, 88, QStringLiteral("--,-"), 13, true);
     c.Label11 =
@@ -107,7 +107,7 @@ void MainWindow::build()
     c.Label5->setRightLimit(c.PaintBox3->x()); // a wider substitute font: clear of the trend arrow
     c.lvychodS = label("lvychodS", 112, 130, QStringLiteral("--:--"), 11, false, Grey,
                        QStringLiteral("Východ slunce"));
-    c.Image2 = new Picture(this, "Image2", QRect(140, 126, 22, 22), Pictures::Sun());
+    c.Image2 = new Picture(this, "Image2", QRect(140, 126, 22, 22), Pictures::Sun);
     SetHint(c.Image2, QStringLiteral("Východ / Západ slunce"));
     c.lzapadS =
         label("lzapadS", 164, 130, QStringLiteral("--:--"), 11, false, Grey, QStringLiteral("Západ slunce"));
@@ -121,20 +121,20 @@ void MainWindow::build()
     c.Vykricnik->hide();
     c.Label9 = label("Label9", 10, 180, QStringLiteral("23:59:59"), 11, false, Black,
                      QStringLiteral("Poslední aktualizace"));
-    c.VrHyperButton3 = new HyperButton(this, "VrHyperButton3", QRect(60, 171, 22, 22), Pictures::HelpButton(),
+    c.VrHyperButton3 = new HyperButton(this, "VrHyperButton3", QRect(60, 171, 22, 22), Pictures::HelpButton,
                                        QStringLiteral("nápověda"));
     c.hbbtnImportExcel2 = new HyperButton(this, "hbbtnImportExcel2", QRect(88, 171, 22, 22),
-                                          Pictures::GraphsButton(), QStringLiteral("zobraz grafy"));
+                                          Pictures::GraphsButton, QStringLiteral("zobraz grafy"));
     c.VrHyperButton1 = new HyperButton(this, "VrHyperButton1", QRect(116, 171, 22, 22),
-                                       Pictures::SettingsButton(), QStringLiteral("nastavení"));
-    c.VrHyperButton2 = new HyperButton(this, "VrHyperButton2", QRect(144, 153, 15, 40), Pictures::WebButton(),
+                                       Pictures::SettingsButton, QStringLiteral("nastavení"));
+    c.VrHyperButton2 = new HyperButton(this, "VrHyperButton2", QRect(144, 153, 15, 40), Pictures::WebButton,
                                        QStringLiteral("web meteostanice"));
     // The communication-error image lies inside the new-version image's rectangle. Created after
     // it, so it is stacked above it: a failure stays visible while a newer version is announced.
-    c.Image5 = new Picture(this, "Image5", QRect(165, 156, 40, 40), Pictures::NewVersion());
+    c.Image5 = new Picture(this, "Image5", QRect(165, 156, 40, 40), Pictures::NewVersion);
     c.Image5->setCursor(Qt::PointingHandCursor);
     c.Image5->hide();
-    c.Image1 = new Picture(this, "Image1", QRect(165, 161, 35, 35), Pictures::CommunicationError());
+    c.Image1 = new Picture(this, "Image1", QRect(165, 161, 35, 35), Pictures::CommunicationError);
     SetHint(c.Image1, kCommunicationError);
     c.Image1->hide();
     connect(c.VrHyperButton3, &QToolButton::clicked, this, &MainWindow::helpClicked);

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QtMath>
 
 #include "core/about.h"
 #include "core/stations.h"
@@ -312,10 +313,8 @@ void GraphsWindow::resizeEvent(QResizeEvent* event)
 HelpWindow::HelpWindow(QWidget* parent)
     : ViewWindow("TForm4", QStringLiteral("Vetrnik - nápověda"), DesignColors::Cream, parent)
 {
-    auto* picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("Image1"));
-    picture->setPixmap(QPixmap::fromImage(TrayHintPicture()));
-    picture->setGeometry(8, 8, 376, 76);
+    auto* picture = new Picture(this, "Image1", QRect(8, 8, 376, 76),
+                                [](qreal ratio) { return TrayHintPicture(ratio); });
     picture->setAccessibleName(QStringLiteral("Ikona Vetrniku v oznamovací oblasti s teplotou v tipu"));
 
     const QColor black(0, 0, 0);
@@ -361,13 +360,21 @@ HelpWindow::HelpWindow(QWidget* parent)
 
 QImage HelpWindow::TrayHintPicture()
 {
-    QImage image(376, 76, QImage::Format_RGB32);
+    return TrayHintPicture(1.0).toImage();
+}
+
+QPixmap HelpWindow::TrayHintPicture(qreal ratio)
+{
+    // Drawn in logical coordinates on an image of the logical size times the ratio.
+    const QSize logical(376, 76);
+    QImage image(qCeil(logical.width() * ratio), qCeil(logical.height() * ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(QColor(255, 240, 178));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
     // Taskbar strip with the notification area on its right.
-    const QRect bar(0, 46, 376, 30);
+    const QRect bar(0, 46, logical.width(), 30);
     QLinearGradient barShade(bar.topLeft(), bar.bottomLeft());
     barShade.setColorAt(0, QColor(64, 96, 160));
     barShade.setColorAt(1, QColor(28, 52, 110));
@@ -385,8 +392,8 @@ QImage HelpWindow::TrayHintPicture()
         p.drawRoundedRect(QRect(206 + i * 22, 53, 16, 16), 3, 3);
     }
 
-    // The widget's own tray icon, as the notification area shows it.
-    p.drawPixmap(QRect(274, 53, 16, 16), Pictures::AppIconPixmap(16));
+    // The widget's own tray icon, as the notification area shows it: drawn for the pixels it takes.
+    p.drawPixmap(QRect(274, 53, 16, 16), Pictures::AppIconPixmap(qRound(16 * ratio)));
     // Red frame around the widget's icon.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(QColor(230, 0, 0), 2));
@@ -401,8 +408,8 @@ QImage HelpWindow::TrayHintPicture()
     // The tip above the icon, in the tray's own format, for the first station.
     const QString sample = TrayTipText(Station(0).title, QStringLiteral("12,4"), false);
     p.setFont(DesignFont(11));
-    const int tipWidth = qMin(image.width() - 4, p.fontMetrics().horizontalAdvance(sample) + 12);
-    const QRect tip(qMax(2, qMin(282 - tipWidth / 2, image.width() - 2 - tipWidth)), 14, tipWidth, 22);
+    const int tipWidth = qMin(logical.width() - 4, p.fontMetrics().horizontalAdvance(sample) + 12);
+    const QRect tip(qMax(2, qMin(282 - tipWidth / 2, logical.width() - 2 - tipWidth)), 14, tipWidth, 22);
     p.setPen(QColor(80, 80, 80));
     p.setBrush(QColor(255, 255, 225));
     p.drawRect(tip);
@@ -411,5 +418,6 @@ QImage HelpWindow::TrayHintPicture()
     // A small pointer from the tip down to the icon.
     p.setPen(QPen(QColor(230, 0, 0), 1));
     p.drawLine(QPoint(282, 41), QPoint(282, 49));
-    return image;
+    p.end();
+    return QPixmap::fromImage(image);
 }

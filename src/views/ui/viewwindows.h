@@ -154,7 +154,9 @@ class HelpWindow : public ViewWindow
     Q_OBJECT
   public:
     explicit HelpWindow(QWidget* parent = nullptr);
-    // The 376 x 76 picture at the top: the notification area with the widget's icon and its tip.
+    // The 376 x 76 picture at the top: the notification area with the widget's icon and its tip,
+    // drawn at a device pixel ratio (the window's own, which it follows), or at 1.
+    static QPixmap TrayHintPicture(qreal ratio);
     static QImage TrayHintPicture();
 
   signals:

@@ -1,9 +1,11 @@
 #include "warnings/ui/warningspictures.h"
 
+#include "warnings/bulletin.h"
 #include "widgets/controls.h"
 #include "widgets/pictures.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -104,12 +106,8 @@ QColor LevelColor(int level)
     }
 }
 
-QPixmap ClassImage(int classIndex, int level)
-{
-    return ClassImage(classIndex, level, Pictures::ScreenRatio());
-}
-
-QPixmap ClassImage(int classIndex, int level, qreal ratio)
+namespace {
+QPixmap drawClassImage(int classIndex, int level, qreal ratio)
 {
     QPixmap pm = Pictures::Blank(32, 32, ratio);
     pm.fill(LevelColor(level));
@@ -134,10 +132,19 @@ QPixmap ClassImage(int classIndex, int level, qreal ratio)
     }
     return pm;
 }
+} // namespace
 
-QPixmap Emblem()
+QPixmap ClassImage(int classIndex, int level, qreal ratio)
 {
-    return Emblem(Pictures::ScreenRatio());
+    if (classIndex < 0 || classIndex >= WarningClassCount || level < 0 || level >= LevelCount)
+        return drawClassImage(classIndex, level, ratio);
+    static QHash<qreal, QList<QPixmap>> cache;
+    QList<QPixmap>& images = cache[ratio];
+    if (images.isEmpty())
+        for (int c = 0; c < WarningClassCount; ++c)
+            for (int l = 0; l < LevelCount; ++l)
+                images.append(drawClassImage(c, l, ratio));
+    return images.at(classIndex * LevelCount + level);
 }
 
 QPixmap Emblem(qreal ratio)
@@ -163,11 +170,6 @@ QPixmap Emblem(qreal ratio)
     p.setPen(Qt::white);
     p.drawText(QRectF(0, 17, 41, 15), Qt::AlignCenter, QStringLiteral("ČHMÚ"));
     return pm;
-}
-
-QPixmap OutlookSymbol()
-{
-    return OutlookSymbol(Pictures::ScreenRatio());
 }
 
 QPixmap OutlookSymbol(qreal ratio)

@@ -46,23 +46,28 @@ const LegendPanel kLegend[] = {
 
 } // namespace
 
-WarningIconBox::WarningIconBox(const QList<QPixmap>& images, QWidget* parent)
-    : QWidget(parent), m_images(images)
-{
-}
+WarningIconBox::WarningIconBox(int classIndex, QWidget* parent) : QWidget(parent), m_class(classIndex) {}
 
 void WarningIconBox::setLevel(int level)
 {
-    m_level = (level >= 0 && level < m_images.size()) ? level : -1;
+    m_level = (level >= 0 && level < WarningsPictures::LevelCount) ? level : -1;
     update();
+}
+
+QPixmap WarningIconBox::shownPicture() const
+{
+    if (m_level < 0)
+        return QPixmap();
+    return WarningsPictures::ClassImage(m_class, m_level, devicePixelRatioF());
 }
 
 void WarningIconBox::paintEvent(QPaintEvent*)
 {
-    if (m_level < 0)
+    const QPixmap picture = shownPicture();
+    if (picture.isNull())
         return;
     QPainter p(this);
-    p.drawPixmap(0, 0, m_images[m_level]);
+    p.drawPixmap(0, 0, picture);
 }
 
 WarningsWindow::WarningsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -80,25 +85,19 @@ WarningsWindow::WarningsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_issueLabel->move(8, 26);
     m_issueLabel->resize(270, 16);
 
-    m_emblem = new Picture(this, "Image1", QRect(482, 6, 41, 34), WarningsPictures::Emblem());
+    m_emblem = new Picture(this, "Image1", QRect(482, 6, 41, 34), WarningsPictures::Emblem);
     m_emblem->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_emblem->setCursor(Qt::PointingHandCursor);
     m_emblem->setToolTip(QStringLiteral("Zobrazí stránky ČHMÚ"));
     m_emblem->makeActivatable(QStringLiteral("Stránky ČHMÚ s výstrahami"));
     connect(m_emblem, &Picture::clicked, this, &WarningsWindow::emblemClicked);
 
-    m_outlook = new QLabel(this);
-    m_outlook->setObjectName(QStringLiteral("Image4"));
-    m_outlook->setGeometry(430, 8, 30, 30);
-    m_outlook->setPixmap(WarningsPictures::OutlookSymbol());
+    m_outlook = new Picture(this, "Image4", QRect(430, 8, 30, 30), WarningsPictures::OutlookSymbol);
     m_outlook->setToolTip(QStringLiteral("nebezpečné jevy"));
     m_outlook->hide();
 
     for (int c = 0; c < WarningClassCount; ++c) {
-        QList<QPixmap> images;
-        for (int level = 0; level < 3; ++level)
-            images << WarningsPictures::ClassImage(c, level);
-        auto* box = new WarningIconBox(images, this);
+        auto* box = new WarningIconBox(c, this);
         box->setObjectName(QString::fromLatin1(kBoxes[c].name));
         box->setGeometry(kBoxes[c].left, 8, 30, 30);
         box->setToolTip(QString::fromUtf16(kBoxes[c].hint));

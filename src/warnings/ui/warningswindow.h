@@ -20,20 +20,24 @@ qreal TabbedLineWidth(const QString& line, const QFontMetricsF& metrics, qreal t
 // (down to one average character) at which every line fits.
 qreal FittingTabStop(const QStringList& lines, const QFontMetricsF& metrics, qreal width);
 
-// A class icon box (PaintBox1..4): draws its level's image of its image list at the top-left
-// corner, nothing while the level is -1.
+// A class icon box (PaintBox1..4): draws its level's image of its class's image list (low, high,
+// extreme) at the top-left corner, nothing while the level is -1. The image is drawn for the box's
+// device pixel ratio each time it is painted, so it follows the screen the window is on.
 class WarningIconBox : public QWidget
 {
+    Q_OBJECT
   public:
-    WarningIconBox(const QList<QPixmap>& images, QWidget* parent);
+    WarningIconBox(int classIndex, QWidget* parent);
     void setLevel(int level);
     int level() const { return m_level; }
+    // What a paint draws now: the level's image at the box's present ratio (null for none).
+    QPixmap shownPicture() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QList<QPixmap> m_images; // the class's image list: low, high, extreme
+    int m_class;
     int m_level = -1;
 };
 
@@ -62,7 +66,7 @@ class WarningsWindow : public QWidget
     QStringList m_lines;
     QLabel* m_issueLabel = nullptr;
     Picture* m_emblem = nullptr;
-    QLabel* m_outlook = nullptr;
+    Picture* m_outlook = nullptr;
     WarningIconBox* m_boxes[WarningClassCount] = {};
     QPlainTextEdit* m_memo = nullptr;
 };
