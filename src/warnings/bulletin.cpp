@@ -68,6 +68,33 @@ QString SeverityText(const QString& severity)
     return QString();
 }
 
+QString PlainEventLine(const QString& event, int maxLength)
+{
+    QString out;
+    const QString text = event.simplified();
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QLatin1Char('<'))
+            out += QChar(0x2039); // ‹
+        else if (c == QLatin1Char('>'))
+            out += QChar(0x203A); // ›
+        else if (c == QLatin1Char('&'))
+            out += QChar(0xFF06); // ＆
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            out += QLatin1Char(' ');
+        else
+            out += c;
+    }
+    out = out.simplified();
+    if (maxLength > 1 && out.size() > maxLength) {
+        qsizetype cut = maxLength - 1;
+        if (out.at(cut - 1).isHighSurrogate())
+            --cut;
+        out = out.left(cut).trimmed() + QChar(0x2026); // …
+    }
+    return out;
+}
+
 QDateTime DisplayTimeToDateTime(const QString& displayTime)
 {
     static thread_local const QRegularExpression re(
@@ -207,12 +234,17 @@ WarningsView BuildWarningsView(const BulletinReadResult& r, const QDateTime& now
             if (!rec.event.contains(WarningClassKey(c)))
                 continue;
             // Each test on its own: the last one that matches is the image on top.
+            int drawn = -1;
             if (level.contains(QLatin1String("MODERATE")))
-                view.classLevel[c] = 0;
+                drawn = 0;
             if (level.contains(QLatin1String("SEVERE")))
-                view.classLevel[c] = 1;
+                drawn = 1;
             if (level.contains(QLatin1String("EXTREME")))
-                view.classLevel[c] = 2;
+                drawn = 2;
+            if (drawn >= 0) { // a record without an image leaves the earlier one
+                view.classLevel[c] = drawn;
+                view.classEvent[c] = rec.event;
+            }
         }
         if (rec.event.contains(outlookKey))
             view.outlook = true;
@@ -222,6 +254,24 @@ WarningsView BuildWarningsView(const BulletinReadResult& r, const QDateTime& now
     if (view.lines.isEmpty())
         view.lines << QString() << QStringLiteral(" Není v platnosti žádná výstraha.");
     return view;
+}
+
+QString ClassLevelText(int level)
+{
+    static const char* const severities[] = {"Moderate", "Severe", "Extreme"};
+    if (level < 0 || level > 2)
+        return QString();
+    return SeverityText(QLatin1String(severities[level]));
+}
+
+QString ClassIconName(const QString& className, const QString& event, int level)
+{
+    const QString levelText = ClassLevelText(level);
+    if (levelText.isEmpty())
+        return QString();
+    const QString line = PlainEventLine(event, ClassIconMaxEventLength);
+    return className + QStringLiteral(": ") + (line.isEmpty() ? QString() : line + QStringLiteral(", ")) +
+           levelText;
 }
 
 bool AlertCondition(const QString& acknowledged, const QString& issued, int listLineCount)

@@ -46,6 +46,12 @@ QString CapTimeDisplay(const QString& capTime);
 // are compared without case. Empty for a value outside the five CAP severities.
 QString SeverityText(const QString& severity);
 
+// Server text as one plain line, for places that show or announce it outside the list (a desktop
+// notification, a screen reader): white space runs become one blank, control and format characters
+// are replaced, and so are the characters of markup ("<" "‹", ">" "›", "&" "＆"); a line longer
+// than maxLength characters is cut to maxLength ending in "…".
+QString PlainEventLine(const QString& event, int maxLength);
+
 // A display-form time ("25.06.2011  14:00:00", "1.1.2100  0:0:0") back to a local date and time;
 // invalid when the text does not convert.
 QDateTime DisplayTimeToDateTime(const QString& displayTime);
@@ -55,6 +61,7 @@ struct WarningsView
 {
     QStringList lines;                    // the text list, four lines per listed warning
     int classLevel[4] = {-1, -1, -1, -1}; // per event class: image 0..2, -1 = no icon
+    QString classEvent[4];                // per event class: the event of the record whose image it is
     bool outlook = false;                 // an outlook ("Výhled") is listed
     QString issueLabel;                   // "Vydaná: " + issue time
     QList<qsizetype> listedRecords;       // indexes into the read's records, in the list's order
@@ -63,6 +70,17 @@ struct WarningsView
 // Event classes in the order they are tested: the substring of the event, the hint of its box.
 inline constexpr int WarningClassCount = 4;
 QString WarningClassKey(int classIndex);
+
+// Danger text of a class icon's level: 0, 1, 2 give what SeverityText gives for Moderate, Severe
+// and Extreme ("nízký stupeň nebezpečí", "vysoký …", "extrémní …"); empty for any other level.
+QString ClassLevelText(int level);
+// Longest event, in characters, within a class icon's accessible name.
+inline constexpr int ClassIconMaxEventLength = 120;
+// What a class icon shows, for a screen reader: "<class name>: <event>, <level text>" ("bouřky:
+// Silné bouřky, vysoký stupeň nebezpečí"), the event as a PlainEventLine of at most
+// ClassIconMaxEventLength characters (left out with its comma when empty). Empty without an icon
+// (a level outside 0 to 2).
+QString ClassIconName(const QString& className, const QString& event, int level);
 
 // Filters and lays out the records: drops "Žádn…" events, Minor severities and warnings whose
 // expiry lies before now (a warning that has not started yet is listed). A warning whose expiry

@@ -29,34 +29,6 @@ QString levelText(int rank)
     }
 }
 
-// Server text as one plain line: nothing in it may be taken for markup by a notification service.
-QString plainEvent(const QString& event)
-{
-    QString out;
-    const QString text = event.simplified();
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (c == QLatin1Char('<'))
-            out += QChar(0x2039); // ‹
-        else if (c == QLatin1Char('>'))
-            out += QChar(0x203A); // ›
-        else if (c == QLatin1Char('&'))
-            out += QChar(0xFF06); // ＆
-        else if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            out += QLatin1Char(' ');
-        else
-            out += c;
-    }
-    out = out.simplified();
-    if (out.size() > WarningNoticeMaxEventLength) {
-        qsizetype cut = WarningNoticeMaxEventLength - 1;
-        if (out.at(cut - 1).isHighSurrogate())
-            --cut;
-        out = out.left(cut).trimmed() + QChar(0x2026); // …
-    }
-    return out;
-}
-
 QString moment(const QDateTime& t, const QDateTime& now)
 {
     const QString time = t.time().toString(QStringLiteral("H:mm"));
@@ -84,7 +56,8 @@ QString WarningNoticeText(const BulletinReadResult& read, const WarningsView& vi
     if (!best)
         return QString();
 
-    QString text = plainEvent(best->event) + QStringLiteral(" – ") + levelText(bestRank);
+    QString text = PlainEventLine(best->event, WarningNoticeMaxEventLength) + QStringLiteral(" – ") +
+                   levelText(bestRank);
     const QDateTime onset = DisplayTimeToDateTime(best->onset);
     const QDateTime expires = DisplayTimeToDateTime(best->expires);
     QString validity;

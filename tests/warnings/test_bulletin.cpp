@@ -116,6 +116,10 @@ class TestBulletin : public QObject
     void blocksDoNotCarryOver();
     void classLevels_data();
     void classLevels();
+    void classEvents_data();
+    void classEvents();
+    void classIconName_data();
+    void classIconName();
     void reading_data();
     void reading();
     void malformed_data();
@@ -429,6 +433,77 @@ void TestBulletin::classLevels()
     QFETCH(QList<Info>, infos);
     QFETCH(QList<int>, levels);
     QCOMPARE(Levels(BuildWarningsView(ReadBulletin(Bulletin(infos)), kNow)), levels);
+}
+
+// The event named by a class icon is the one of the record whose image the icon shows.
+void TestBulletin::classEvents_data()
+{
+    QTest::addColumn<QList<Info>>("infos");
+    QTest::addColumn<QStringList>("events");
+    const QString heat = QStringLiteral("Vysoké teploty");
+    const QString heatWave = QStringLiteral("Velmi vysoké teploty");
+    QTest::newRow("later record draws over")
+        << QList<Info>{Czech(heat, "Extreme"), Czech(heatWave, "Moderate")}
+        << QStringList{heatWave, QString(), QString(), QString()};
+    QTest::newRow("unknown draws nothing over")
+        << QList<Info>{Czech(heat, "Severe"), Czech(heatWave, "Unknown")}
+        << QStringList{heat, QString(), QString(), QString()};
+    QTest::newRow("one event, two classes")
+        << QList<Info>{Czech(QStringLiteral("Vysoké teploty a nebezpečí požárů"), "Severe")}
+        << QStringList{QStringLiteral("Vysoké teploty a nebezpečí požárů"), QString(), QString(),
+                       QStringLiteral("Vysoké teploty a nebezpečí požárů")};
+    QTest::newRow("minor draws nothing")
+        << QList<Info>{Czech(heat, "Minor")} << QStringList{QString(), QString(), QString(), QString()};
+}
+
+void TestBulletin::classEvents()
+{
+    QFETCH(QList<Info>, infos);
+    QFETCH(QStringList, events);
+    const WarningsView view = BuildWarningsView(ReadBulletin(Bulletin(infos)), kNow);
+    QStringList got;
+    for (const QString& e : view.classEvent)
+        got << e;
+    QCOMPARE(got, events);
+}
+
+void TestBulletin::classIconName_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("low") << "vysoká teplota"
+                         << "Vysoké teploty" << 0 << "vysoká teplota: Vysoké teploty, nízký stupeň nebezpečí";
+    QTest::newRow("high") << "bouřky"
+                          << "Silné bouřky" << 1 << "bouřky: Silné bouřky, vysoký stupeň nebezpečí";
+    QTest::newRow("extreme") << "déšť"
+                             << "Trvalý déšť" << 2 << "déšť: Trvalý déšť, extrémní stupeň nebezpečí";
+    QTest::newRow("no icon") << "požáry"
+                             << "Vysoké nebezpečí požáru" << -1 << "";
+    QTest::newRow("no such level") << "požáry"
+                                   << "Vysoké nebezpečí požáru" << 3 << "";
+    QTest::newRow("empty event") << "požáry"
+                                 << "" << 0 << "požáry: nízký stupeň nebezpečí";
+    // The event is the server's: one plain line, no markup characters, bounded.
+    QTest::newRow("markup and line breaks") << "bouřky"
+                                            << "<b>Silné</b>\n\tbouřky &amp;" << 1
+                                            << "bouřky: ‹b›Silné‹/b› bouřky ＆amp;, vysoký stupeň nebezpečí";
+    QTest::newRow("control and format characters")
+        << "bouřky"
+        << "Silné\abouřky\u202e" << 1 << "bouřky: Silné bouřky, vysoký stupeň nebezpečí";
+    QTest::newRow("overlong") << "déšť" << QString(5000, QLatin1Char('x')) << 2
+                              << "déšť: " + QString(ClassIconMaxEventLength - 1, QLatin1Char('x')) +
+                                     "…, extrémní stupeň nebezpečí";
+}
+
+void TestBulletin::classIconName()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, event);
+    QFETCH(int, level);
+    QFETCH(QString, name);
+    QCOMPARE(ClassIconName(className, event, level), name);
 }
 
 void TestBulletin::reading_data()

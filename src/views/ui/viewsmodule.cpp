@@ -31,6 +31,11 @@
 // - A station switch while the forecast meteogram is on its way ends that download as if the window
 //   had opened and the switch had closed it; an opening asked for after the switch fetches the new
 //   station's meteogram once that download has ended.
+// - A refetch of an open ALADIN or forecast window (refetchOpenPictures) runs the same search or
+//   download but only replaces the picture: the window is not shown again, moved or resized, and
+//   Timer2 is left alone. It ends as a failed opening ends (the forecast's communication-error
+//   image, the decode error box); a window closed meanwhile stays closed, and a meteogram of the
+//   station before a switch is dropped. An opening asked for while a refetch runs joins it.
 // - The graphs window keeps the stored width and height; the graph inside keeps its own size.
 // - A picture that does not decode in the ALADIN or forecast window opens a non-blocking error
 //   box with the decoder's message; the window stays hidden and the file stays in the folder. A
@@ -85,7 +90,9 @@ struct ViewsModule::Private
 
     int graphQuantity = 1;
     bool aladinBusy = false;
+    bool aladinOpens = false; // the running search ends by opening the window (not a refetch)
     bool forecastBusy = false;
+    bool forecastOpens = false;    // the running download ends by opening the window (not a refetch)
     bool forecastSwitched = false; // the station changed while the forecast download ran
     bool forecastReopen = false;   // an opening asked for after that switch
     bool aladinSized = false;
@@ -226,23 +233,43 @@ struct ViewsModule::Private
             }
             fetchMeteogram(url, AladinFile, [this](const QImage& picture, const QString& decodeError) {
                 aladinBusy = false;
+                const bool opens = std::exchange(aladinOpens, false);
                 if (picture.isNull()) {
                     if (!decodeError.isEmpty())
                         showDecodeError(decodeError);
                     return;
                 }
-                aladin->show();
-                if (!aladinSized) {
-                    // Each run starts the window with its designed outer size; the user's size lasts
-                    // until exit. The frame is known once the window has been shown.
-                    aladin->setOuterSize(AladinOuterSize.width(), AladinOuterSize.height());
-                    aladinSized = true;
+                if (opens) {
+                    aladin->show();
+                    if (!aladinSized) {
+                        // Each run starts the window with its designed outer size; the user's size
+                        // lasts until exit. The frame is known once the window has been shown.
+                        aladin->setOuterSize(AladinOuterSize.width(), AladinOuterSize.height());
+                        aladinSized = true;
+                    }
+                    const StoredGeometry g = stored(aladin.get(), ImageWindowPositions::Aladin);
+                    aladin->move(g.left, g.top);
+                } else if (!aladin->isVisible()) {
+                    return; // a refetch for a window closed meanwhile
                 }
-                const StoredGeometry g = stored(aladin.get(), ImageWindowPositions::Aladin);
-                aladin->move(g.left, g.top);
                 aladin->image()->setImage(picture);
             });
         });
+    }
+
+    // The run search and download for the selected station, unless one is running. opening: the
+    // end shows the window at its stored place; otherwise only the picture of the open window is
+    // replaced. An opening asked for while a refetch runs makes that one open the window.
+    void FetchAladin(bool opening)
+    {
+        if (aladinBusy) {
+            aladinOpens = aladinOpens || opening;
+            return;
+        }
+        aladinBusy = true;
+        aladinOpens = opening;
+        probeAladin(AladinSearchPaths(Clock::now(), summerTimeOffset(), Station(selectedStation()).aladinId),
+                    0);
     }
 
     void forecastCloseStep()
@@ -250,6 +277,60 @@ struct ViewsModule::Private
         stop(timer2);
         const StoredGeometry g = WindowGeometry(forecast.get());
         settings.setPosition(ImageWindowPositions::Forecast, g.left, g.top);
+    }
+
+    // The selected station's meteogram. opening: the end shows the window at its stored place;
+    // otherwise (a refetch) only the picture of the open window is replaced. Never two downloads:
+    // one asked for while another runs joins it, or, when the station was switched meanwhile (the
+    // picture on its way is the previous station's), an opening follows once it has ended.
+    void FetchForecast(bool opening)
+    {
+        if (forecastBusy) {
+            if (opening) {
+                if (forecastSwitched)
+                    forecastReopen = true;
+                else
+                    forecastOpens = true;
+            }
+            return;
+        }
+        forecastBusy = true;
+        forecastOpens = opening;
+        forecastSwitched = false;
+        forecastReopen = false;
+        const int station = selectedStation();
+        fetchMeteogram(
+            settings.serverUrl(Server::ForecastService, Scheme::Https, ForecastMeteogramPath(station)),
+            ForecastFile, [this](const QImage& picture, const QString& decodeError) {
+                forecastBusy = false;
+                const bool opens = std::exchange(forecastOpens, false);
+                if (picture.isNull()) {
+                    if (decodeError.isEmpty())
+                        emit q->communicationError();
+                    else
+                        showDecodeError(decodeError);
+                } else if (forecastSwitched && opens) {
+                    // The station was switched while this download ran: the window it would have
+                    // opened is closed by the switch (its close step: Timer2 stops, the place it
+                    // would have taken is written). A refetch's window was closed by the switch.
+                    stop(timer2);
+                    const StoredGeometry g = settings.geometry(ImageWindowPositions::Forecast);
+                    settings.setPosition(ImageWindowPositions::Forecast, g.left, g.top);
+                }
+                const bool switched = std::exchange(forecastSwitched, false);
+                if (std::exchange(forecastReopen, false))
+                    q->toggleForecast(); // asked for after the switch: the new station's meteogram
+                if (picture.isNull() || switched)
+                    return;
+                if (opens) {
+                    forecast->show();
+                    const StoredGeometry g = stored(forecast.get(), ImageWindowPositions::Forecast);
+                    forecast->move(g.left, g.top);
+                } else if (!forecast->isVisible()) {
+                    return; // a refetch for a window closed meanwhile
+                }
+                forecast->image()->setImage(picture);
+            });
     }
 
     // --- graphs ---------------------------------------------------------------------------
@@ -369,45 +450,7 @@ void ViewsModule::toggleForecast()
     }
     // Every attempt to open the window starts Timer2, also one that joins a running download.
     startIfStopped(d->timer2);
-    if (d->forecastBusy) {
-        // The download already running opens the window; after a station switch it is the
-        // previous station's, so this attempt fetches again once it has ended.
-        if (d->forecastSwitched)
-            d->forecastReopen = true;
-        return;
-    }
-    d->forecastBusy = true;
-    d->forecastSwitched = false;
-    d->forecastReopen = false;
-    const int station = d->selectedStation();
-    Private* p = d.get();
-    p->fetchMeteogram(
-        d->settings.serverUrl(Server::ForecastService, Scheme::Https, ForecastMeteogramPath(station)),
-        ForecastFile, [this, p](const QImage& picture, const QString& decodeError) {
-            p->forecastBusy = false;
-            if (picture.isNull()) {
-                if (decodeError.isEmpty())
-                    emit communicationError();
-                else
-                    p->showDecodeError(decodeError);
-            } else if (p->forecastSwitched) {
-                // The station was switched while this download ran: the window it would have
-                // opened is closed by the switch (its close step: Timer2 stops, the place it
-                // would have taken is written).
-                stop(p->timer2);
-                const StoredGeometry g = p->settings.geometry(ImageWindowPositions::Forecast);
-                p->settings.setPosition(ImageWindowPositions::Forecast, g.left, g.top);
-            }
-            const bool switched = std::exchange(p->forecastSwitched, false);
-            if (std::exchange(p->forecastReopen, false))
-                toggleForecast(); // asked for after the switch: the new station's meteogram
-            if (picture.isNull() || switched)
-                return;
-            p->forecast->show();
-            const StoredGeometry g = p->stored(p->forecast.get(), ImageWindowPositions::Forecast);
-            p->forecast->move(g.left, g.top);
-            p->forecast->image()->setImage(picture);
-        });
+    d->FetchForecast(true);
 }
 
 void ViewsModule::toggleRadar()
@@ -452,12 +495,7 @@ void ViewsModule::toggleAladin()
     }
     // Every attempt to open the window starts Timer2, also one that joins a running search.
     startIfStopped(d->timer2);
-    if (d->aladinBusy)
-        return; // a second click while the search runs joins it
-    d->aladinBusy = true;
-    const QStringList paths =
-        AladinSearchPaths(Clock::now(), d->summerTimeOffset(), Station(d->selectedStation()).aladinId);
-    d->probeAladin(paths, 0);
+    d->FetchAladin(true); // a second click while the search runs joins it
 }
 
 void ViewsModule::toggleGraphs()
@@ -486,15 +524,20 @@ void ViewsModule::refetchOpenPictures()
         d->FetchTemperatureMap();
     if (d->graphs->isVisible())
         d->FetchGraph(d->selectedStation(), d->graphQuantity, d->graphs->period());
+    // The meteograms go into their open windows, which stay where and as they are.
+    if (d->forecast->isVisible())
+        d->FetchForecast(false);
+    if (d->aladin->isVisible())
+        d->FetchAladin(false);
 }
 
 void ViewsModule::stationSwitched()
 {
     d->graphsShowStep();
+    if (d->forecastBusy)
+        d->forecastSwitched = true; // the meteogram on its way is the previous station's
     if (d->forecast->isVisible())
         toggleForecast();
-    else if (d->forecastBusy)
-        d->forecastSwitched = true; // the meteogram on its way is the previous station's
 }
 
 void ViewsModule::moveToResetPositions()

@@ -40,8 +40,9 @@ class ViewsModule : public QObject
     // toggle when the forecast window is visible (which closes it); a forecast download still
     // running ends without opening the window.
     void stationSwitched();
-    // After the PC slept or the network came back: the radar, cloudiness, map and graphs windows
-    // that are open fetch their pictures again.
+    // After the PC slept or the network came back: the radar, cloudiness, map, graphs, forecast
+    // and ALADIN windows that are open fetch their pictures again, into the open windows, which
+    // keep their place, size and activation.
     void refetchOpenPictures();
     // W key: ALADIN to (130,130), radar to (160,160), forecast to (190,190); settings untouched.
     void moveToResetPositions();

@@ -174,8 +174,12 @@ void WarningsWindow::showView(const WarningsView& view)
                        2 * m_memo->document()->documentMargin();
     m_memo->setTabStopDistance(FittingTabStop(m_lines, QFontMetricsF(m_memo->font()), room));
     m_memo->setPlainText(m_lines.join(QLatin1Char('\n')));
-    for (int c = 0; c < WarningClassCount; ++c)
+    for (int c = 0; c < WarningClassCount; ++c) {
         m_boxes[c]->setLevel(view.classLevel[c]);
+        // What the icon shows, for a screen reader; nothing while the box is empty.
+        m_boxes[c]->setAccessibleName(
+            ClassIconName(QString::fromUtf16(kBoxes[c].hint), view.classEvent[c], m_boxes[c]->level()));
+    }
     // The outlook symbol follows the bulletin shown: a later bulletin without an outlook hides it.
     m_outlook->setVisible(view.outlook);
     ShowPlainText(m_issueLabel, view.issueLabel); // the issue time is the server's text

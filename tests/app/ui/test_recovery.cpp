@@ -1,5 +1,6 @@
 // Catching up after sleep or a network drop: a jump of the wall clock runs one minute refresh and
 // one refetch of the open picture windows; a burst of reachability reports runs one catch-up.
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -9,16 +10,45 @@
 #include "app/ui/vetrnikapp.h"
 #include "core/clock.h"
 #include "core/settings.h"
+#include "core/stations.h"
 #include "standinserver.h"
 #include "testsupport.h"
 #include "views/addresses.h"
 #include "views/ui/viewsmodule.h"
 #include "warnings/ui/warningsmodule.h"
+#include "widgets/imageview.h"
 #include "widgets/resources.h"
 
 namespace {
 const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
 const QString kFeed = QStringLiteral("/realtime.txt");
+// The moment of the catch-up in refetchesOpenWindows: the PC slept an hour.
+const QDateTime kWoken = kNoon.addSecs(3600);
+
+// The picture windows, each opened by its toggle (the radar and cloudiness windows together).
+void toggle(ViewsModule* views, const QString& window)
+{
+    if (window == u"TForm9" || window == u"TForm11")
+        views->toggleRadar();
+    else if (window == u"TForm10")
+        views->toggleMap();
+    else if (window == u"TForm3")
+        views->toggleGraphs();
+    else if (window == u"TForm6")
+        views->toggleForecast();
+    else if (window == u"TfrmAladin")
+        views->toggleAladin();
+}
+
+// The feeds the catch-up's minute refresh downloads.
+bool isFeedPath(const QString& path)
+{
+    for (int i = 0; IsValidStation(i); ++i) {
+        if (path == QLatin1Char('/') + Station(i).feedFile)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 class TestRecovery : public QObject
@@ -29,6 +59,8 @@ class TestRecovery : public QObject
     void cleanup() { Clock::reset(); }
     void clockJump_data();
     void clockJump();
+    void refetchesOpenWindows_data();
+    void refetchesOpenWindows();
     void reachabilityBurst();
 };
 
@@ -86,6 +118,130 @@ void TestRecovery::clockJump()
     QTest::qWait(300);
     QCOMPARE(refreshed.count(), 1);
     QCOMPARE(server.requestLog().count(radar), radarBefore + 1);
+}
+
+void TestRecovery::refetchesOpenWindows_data()
+{
+    QTest::addColumn<QString>("window");       // objectName of the window opened by its toggle
+    QTest::addColumn<bool>("open");            // left open for the catch-up, or closed again before it
+    QTest::addColumn<QStringList>("requests"); // all it requests besides the feeds
+    QTest::addColumn<bool>("still");           // a still picture, replaced by the refetch
+
+    const QDate day = kWoken.date();
+    const struct
+    {
+        const char* name;
+        const char* window;
+        QStringList requests;
+        bool still;
+    } windows[] = {
+        {"radar", "TForm9", {RadarPicturePath}, false},
+        {"cloudiness", "TForm11", {SatellitePicturePath}, false},
+        {"map", "TForm10", {TemperatureMapPath(TemperatureMapSlot(kWoken.time()))}, true},
+        {"graphs", "TForm3", {GraphPath(0, 1, 0)}, true},
+        {"forecast", "TForm6", {ForecastMeteogramPath(0)}, true},
+        // 13:00 in winter: run 12 is not out yet (404), run 06 answers and is downloaded.
+        {"ALADIN",
+         "TfrmAladin",
+         {AladinMeteogramPath(day, QStringLiteral("12"), 483),
+          AladinMeteogramPath(day, QStringLiteral("06"), 483),
+          AladinMeteogramPath(day, QStringLiteral("06"), 483)},
+         true},
+    };
+    for (const auto& w : windows) {
+        QTest::addRow("%s open", w.name) << QString::fromLatin1(w.window) << true << w.requests << w.still;
+        QTest::addRow("%s closed", w.name)
+            << QString::fromLatin1(w.window) << false << QStringList() << w.still;
+    }
+}
+
+void TestRecovery::refetchesOpenWindows()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, open);
+    QFETCH(QStringList, requests);
+    QFETCH(bool, still);
+    InitVetrnikResources();
+    ScratchFolder scratch;
+    StandinServer server;
+    QVERIFY(server.start(0, -1));
+    const QString ini = scratch.file(QStringLiteral("vetrnik.ini"));
+    {
+        Settings s(ini);
+        for (Server sv : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
+            s.setServerHost(sv, server.httpUrl().toString());
+    }
+    VetrnikApp app(ini);
+    QSignalSpy started(app.shell(), &AppShell::started);
+    app.start();
+    QVERIFY(started.wait(30000) || started.count() == 1);
+    QVERIFY(app.recovery()->isStarted());
+    ViewsModule* views = app.views();
+    auto idle = [&] {
+        return !views->isBusy() && !app.warnings()->isBusy() && !app.shell()->feedQueue().isBusy();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
+    // The radar window fetches from start-up (Timer3) until it is first hidden; the picture windows
+    // start closed.
+    const QStringList all = {QStringLiteral("TForm9"),  QStringLiteral("TForm11"),
+                             QStringLiteral("TForm10"), QStringLiteral("TForm3"),
+                             QStringLiteral("TForm6"),  QStringLiteral("TfrmAladin")};
+    for (const QString& name : all)
+        QVERIFY2(!views->window(name.toLatin1().constData())->isVisible(), qPrintable(name));
+
+    QWidget* w = views->window(window.toLatin1().constData());
+    QVERIFY(w);
+    toggle(views, window);
+    QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
+    // Only this window stays open (the radar toggle opened its partner too); a closed one is
+    // closed through its close box after it has shown its picture.
+    for (const QString& name : all) {
+        QWidget* other = views->window(name.toLatin1().constData());
+        if (other->isVisible() && (other != w || !open))
+            QVERIFY(other->close());
+    }
+    QCOMPARE(w->isVisible(), open);
+    auto* image = w->findChild<ImageView*>(QStringLiteral("Image1"));
+    QVERIFY(image);
+    QVERIFY(image->hasPicture());
+    // Moved and resized by the user: the catch-up keeps both.
+    if (open) {
+        w->move(w->pos() + QPoint(37, 23));
+        w->resize(w->size() + QSize(11, 7));
+    }
+    const QPoint pos = w->pos();
+    const QSize size = w->size();
+    const qint64 pictureBefore = image->currentImage().cacheKey();
+    const QWidget* active = QApplication::activeWindow();
+    const qsizetype logBefore = server.requestLog().size();
+
+    QSignalSpy refreshed(app.shell(), &AppShell::minuteRefreshDone);
+    Clock::setFixed(kWoken);
+    app.recovery()->checkClocks();
+    QVERIFY(refreshed.wait(30000) || refreshed.count() == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
+    // Let whatever else the catch-up queued run too, so that a late request would be seen.
+    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
+
+    QStringList made;
+    for (const QString& path : server.requestLog().mid(logBefore)) {
+        if (!isFeedPath(path))
+            made << path;
+    }
+    QCOMPARE(made, requests);
+    for (const QString& name : all) {
+        QWidget* other = views->window(name.toLatin1().constData());
+        QCOMPARE(other->isVisible(), open && other == w);
+    }
+    QCOMPARE(w->pos(), pos);
+    QCOMPARE(w->size(), size);
+    QCOMPARE(QApplication::activeWindow(), active);
+    if (open && still)
+        QVERIFY(image->currentImage().cacheKey() != pictureBefore);
+    else if (still)
+        QCOMPARE(image->currentImage().cacheKey(), pictureBefore);
 }
 
 void TestRecovery::reachabilityBurst()

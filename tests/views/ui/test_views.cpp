@@ -159,6 +159,8 @@ class TestViews : public QObject
     void stationSwitchPutsVisibleGraphsBack();
     void stationSwitchDuringForecastDownload_data();
     void stationSwitchDuringForecastDownload();
+    void meteogramRefetch_data();
+    void meteogramRefetch();
     void openingAttemptDuringDownloadStartsTimer2_data();
     void openingAttemptDuringDownloadStartsTimer2();
 
@@ -1192,6 +1194,123 @@ void TestViews::helpTexts()
     QVERIFY2(found, "no text at that place");
     QCOMPARE(found->text(), text);
     QVERIFY(found->text().startsWith(start));
+}
+
+// A refetch (after sleep) of an open forecast or ALADIN window: the picture is replaced in the open
+// window, which keeps its place and Timer2; what happens meanwhile follows the rules of an opening.
+void TestViews::meteogramRefetch_data()
+{
+    QTest::addColumn<QString>("window");
+    // While the refetch runs: "" nothing, "again" a second refetch, "close", "close, open" the
+    // toggle twice, "switch" a station switch, "switch, open" a switch and the toggle, "fail" the
+    // download fails (set before the refetch).
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<bool>("replaced"); // the window's picture was replaced
+    QTest::addColumn<int>("errors");    // communicationError signals
+
+    const QString oldForecast = ForecastPlace + QStringLiteral("Zdarná_Hora/meteogram.png");
+    const QString newForecast = ForecastPlace + QStringLiteral("Radoměř/meteogram.png");
+    const QStringList aladin = {AladinData + "2026011518/483.png", AladinData + "2026011512/483.png",
+                                AladinData + "2026011512/483.png"};
+    QTest::newRow("forecast") << "TForm6"
+                              << "" << true << QStringList{oldForecast} << true << 0;
+    QTest::newRow("forecast, asked again") << "TForm6"
+                                           << "again" << true << QStringList{oldForecast} << true << 0;
+    QTest::newRow("forecast, closed meanwhile") << "TForm6"
+                                                << "close" << false << QStringList{oldForecast} << false << 0;
+    QTest::newRow("forecast, closed and opened meanwhile")
+        << "TForm6"
+        << "close, open" << true << QStringList{oldForecast} << true << 0;
+    QTest::newRow("forecast, station switched")
+        << "TForm6"
+        << "switch" << false << QStringList{oldForecast} << false << 0;
+    QTest::newRow("forecast, station switched and opened")
+        << "TForm6"
+        << "switch, open" << true << QStringList{oldForecast, newForecast} << true << 0;
+    QTest::newRow("forecast, download fails") << "TForm6"
+                                              << "fail" << true << QStringList{oldForecast} << false << 1;
+    QTest::newRow("ALADIN") << "TfrmAladin"
+                            << "" << true << aladin << true << 0;
+    QTest::newRow("ALADIN, asked again") << "TfrmAladin"
+                                         << "again" << true << aladin << true << 0;
+    QTest::newRow("ALADIN, closed meanwhile") << "TfrmAladin"
+                                              << "close" << false << aladin << false << 0;
+    QTest::newRow("ALADIN, closed and opened meanwhile") << "TfrmAladin"
+                                                         << "close, open" << true << aladin << true << 0;
+    // No run answers: every run the search asks for, today's from the current hour down, then
+    // yesterday's four.
+    QTest::newRow("ALADIN, no run answers")
+        << "TfrmAladin"
+        << "fail" << true << QStringList{AladinData + "2026011518/483.png", AladinData + "2026011512/483.png",
+                                         AladinData + "2026011506/483.png", AladinData + "2026011500/483.png",
+                                         AladinData + "2026011418/483.png", AladinData + "2026011412/483.png",
+                                         AladinData + "2026011406/483.png", AladinData + "2026011400/483.png"}
+        << false << 0;
+}
+
+void TestViews::meteogramRefetch()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, visible);
+    QFETCH(QStringList, requests);
+    QFETCH(bool, replaced);
+    QFETCH(int, errors);
+    Clock::setFixed(at(2026, 1, 15, 20, 5));
+    const QByteArray name = window.toLatin1();
+    QWidget* w = env->window(name.constData());
+    env->toggle(name);
+    QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+    w->move(w->pos() + QPoint(41, 29));
+    w->resize(w->size() + QSize(13, 9));
+    const QPoint pos = w->pos();
+    const QSize size = w->size();
+    const qint64 before = env->image(name.constData())->currentImage().cacheKey();
+    QVERIFY(env->timer2.isActive());
+    env->server.clearLog();
+    env->server.setGlobalDelay(300);
+    if (meanwhile == u"fail") {
+        for (const QString& path : requests)
+            env->server.setFault(path, {StandinFault::Kind::Status, window == u"TForm6" ? 503 : 404});
+    }
+    QSignalSpy error(env->module.get(), &ViewsModule::communicationError);
+
+    env->module->refetchOpenPictures();
+    QVERIFY(env->module->isBusy());
+    QVERIFY(w->isVisible());
+    if (meanwhile == u"again")
+        env->module->refetchOpenPictures();
+    if (meanwhile.startsWith(u"close"))
+        env->toggle(name);
+    if (meanwhile.startsWith(u"switch")) {
+        env->station = 3;
+        env->module->stationSwitched();
+    }
+    if (meanwhile.endsWith(u"open")) {
+        QVERIFY(!w->isVisible());
+        env->toggle(name);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+
+    QStringList meteograms;
+    for (const QString& path : env->log()) {
+        if (path.startsWith(ForecastPlace) || path.startsWith(AladinData))
+            meteograms << path;
+    }
+    QCOMPARE(meteograms, requests);
+    QCOMPARE(w->isVisible(), visible);
+    QCOMPARE(env->image(name.constData())->currentImage().cacheKey() != before, replaced);
+    QCOMPARE(error.count(), errors);
+    QCOMPARE(visibleMessageBox(), nullptr);
+    // Timer2 runs while the window is open; the closes stopped it.
+    QCOMPARE(env->timer2.isActive(), visible);
+    if (meanwhile.isEmpty() || meanwhile == u"again" || meanwhile == u"fail") {
+        QCOMPARE(w->pos(), pos);
+        QCOMPARE(w->size(), size);
+    }
 }
 
 QTEST_MAIN(TestViews)

@@ -1,6 +1,8 @@
 // The warnings window and module against the in-process stand-in: what the window shows for each
 // kind of bulletin, the alert on the main window's label, acknowledging, merged reads and failed
 // downloads.
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -102,6 +104,8 @@ class TestWarningsUi : public QObject
     void layout();
     void filledFromBulletin_data();
     void filledFromBulletin();
+    void classIconNames_data();
+    void classIconNames();
     void startupAlert_data();
     void startupAlert();
     void acknowledgeAndNewBulletin();
@@ -264,6 +268,63 @@ void TestWarningsUi::filledFromBulletin()
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QVERIFY(w->grab().save(QDir(shots).filePath(QStringLiteral("warnings.png"))));
+    }
+}
+
+// A screen reader hears what each class icon shows: its class, the event and the level as the list
+// writes it; an empty box says nothing.
+void TestWarningsUi::classIconNames_data()
+{
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<QStringList>("names"); // PaintBox1..4, empty where no icon is drawn
+    const QString none;
+    QTest::newRow("realistic") << ""
+                               << QStringList{"vysoká teplota: Vysoké teploty, nízký stupeň nebezpečí",
+                                              "bouřky: Silné bouřky, vysoký stupeň nebezpečí",
+                                              "déšť: Trvalý déšť, extrémní stupeň nebezpečí",
+                                              "požáry: Vysoké nebezpečí požáru, nízký stupeň nebezpečí"};
+    for (const char* variant : {"none", "english-only", "minor", "expired", "unknown", "outlook"})
+        QTest::newRow(variant) << variant << QStringList{none, none, none, none};
+    QTest::newRow("no-expires") << "no-expires"
+                                << QStringList{none, none, none,
+                                               "požáry: Vysoké nebezpečí požáru, nízký stupeň nebezpečí"};
+    QTest::newRow("future") << "future"
+                            << QStringList{none, "bouřky: Silné bouřky, vysoký stupeň nebezpečí", none, none};
+    QTest::newRow("two-areas") << "two-areas"
+                               << QStringList{none, none, "déšť: Velmi silný déšť, extrémní stupeň nebezpečí",
+                                              none};
+    QTest::newRow("two-classes")
+        << "two-classes"
+        << QStringList{"vysoká teplota: Vysoké teploty a nebezpečí požárů, vysoký stupeň nebezpečí", none,
+                       none, "požáry: Vysoké teploty a nebezpečí požárů, vysoký stupeň nebezpečí"};
+}
+
+void TestWarningsUi::classIconNames()
+{
+    QFETCH(QString, variant);
+    QFETCH(QStringList, names);
+    static const QString levelTexts[] = {QStringLiteral("nízký stupeň nebezpečí"),
+                                         QStringLiteral("vysoký stupeň nebezpečí"),
+                                         QStringLiteral("extrémní stupeň nebezpečí")};
+    Rig rig(variant);
+    rig.module->start(QString());
+    QTRY_VERIFY(!rig.module->isBusy());
+    WarningsWindow* w = rig.window();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    for (int c = 0; c < WarningClassCount; ++c) {
+        auto* box = w->findChild<QWidget*>(QStringLiteral("PaintBox%1").arg(c + 1));
+        QVERIFY(box);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(a);
+        const QString name = a->text(QAccessible::Name);
+        QCOMPARE(name, names.at(c));
+        // Every icon drawn names its level with the list's words; an empty box names none.
+        const int level = w->classLevel(c);
+        if (level >= 0)
+            QVERIFY2(name.endsWith(levelTexts[level]), qPrintable(name));
+        else
+            QVERIFY(name.isEmpty());
     }
 }
 
