@@ -12,8 +12,7 @@
 #include "app/ui/vetrnikapp.h"
 #include "core/clock.h"
 #include "core/settings.h"
-#include "standinserver.h"
-#include "testsupport.h"
+#include "standinrig.h"
 #include "views/ui/viewsmodule.h"
 #include "warnings/ui/warningsmodule.h"
 #include "widgets/resources.h"
@@ -21,23 +20,17 @@
 namespace {
 const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
 
-struct FilesRig
+struct FilesRig : StandinRig
 {
-    ScratchFolder scratch;
-    StandinServer server;
-    QString ini;
-
     FilesRig(const QString& certificates = QString())
+        : StandinRig([&certificates](Settings& s) {
+              if (!certificates.isEmpty())
+                  s.setExtraCertificatesFile(certificates);
+          })
     {
+        requireStarted();
         InitVetrnikResources();
-        if (!server.start(0, -1))
-            qFatal("stand-in did not start");
-        ini = scratch.file(QStringLiteral("vetrnik.ini"));
-        Settings s(ini);
-        for (Server sv : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
-            s.setServerHost(sv, server.httpUrl().toString());
-        if (!certificates.isEmpty())
-            s.setExtraCertificatesFile(certificates);
+        closeSettings();
     }
 };
 

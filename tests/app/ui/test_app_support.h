@@ -15,8 +15,7 @@
 #include "core/settings.h"
 #include "net/webaccess.h"
 #include "observations/feed.h"
-#include "standinserver.h"
-#include "testsupport.h"
+#include "standinrig.h"
 #include "weather.h"
 #include "widgets/resources.h"
 
@@ -41,11 +40,8 @@ inline FeedReading ServedReading(int station, const QDateTime& moment)
     return ParseFeedLine(line, station).reading;
 }
 
-struct ShellRig
+struct ShellRig : StandinRig
 {
-    ScratchFolder scratch;
-    StandinServer server;
-    std::unique_ptr<Settings> settings;
     std::unique_ptr<WebAccess> web;
     QPointer<LoadingWindow> loading;
     std::unique_ptr<MainWindow> main;
@@ -54,16 +50,10 @@ struct ShellRig
     QList<QUrl> opened;
 
     // prepare runs on the settings file before the shell reads it.
-    explicit ShellRig(const std::function<void(Settings&)>& prepare = {})
+    explicit ShellRig(const std::function<void(Settings&)>& prepare = {}) : StandinRig(prepare)
     {
+        requireStarted();
         InitVetrnikResources();
-        if (!server.start(0, -1))
-            qFatal("stand-in did not start");
-        settings = std::make_unique<Settings>(scratch.file(QStringLiteral("vetrnik.ini")));
-        for (Server s : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
-            settings->setServerHost(s, server.httpUrl().toString());
-        if (prepare)
-            prepare(*settings);
         web = std::make_unique<WebAccess>();
         loading = new LoadingWindow;
         main = std::make_unique<MainWindow>();

@@ -16,8 +16,7 @@
 #include "app/ui/vetrnikapp.h"
 #include "core/clock.h"
 #include "core/settings.h"
-#include "standinserver.h"
-#include "testsupport.h"
+#include "standinrig.h"
 #include "views/addresses.h"
 #include "views/ui/viewsmodule.h"
 #include "warnings/ui/warningsmodule.h"
@@ -28,25 +27,15 @@
 namespace {
 const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
 
-struct WidgetRig
+struct WidgetRig : StandinRig
 {
-    ScratchFolder scratch;
-    StandinServer server;
     std::unique_ptr<VetrnikApp> app;
-    QString ini;
 
     WidgetRig()
     {
+        requireStarted();
         InitVetrnikResources();
-        if (!server.start(0, -1))
-            qFatal("stand-in did not start");
-        ini = scratch.file(QStringLiteral("vetrnik.ini"));
-        {
-            Settings s(ini);
-            for (Server sv : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
-                s.setServerHost(sv, server.httpUrl().toString());
-        }
-        app = std::make_unique<VetrnikApp>(ini);
+        app = std::make_unique<VetrnikApp>(closeSettings());
     }
     bool start()
     {

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -21,9 +20,8 @@
 #include "app/ui/mainwindow.h"
 #include "app/ui/settingswindow.h"
 #include "app/ui/vetrnikapp.h"
-#include "core/paths.h"
 #include "core/settings.h"
-#include "standinserver.h"
+#include "standinrig.h"
 #include "views/ui/viewsmodule.h"
 #include "warnings/ui/warningsmodule.h"
 #include "warnings/ui/warningswindow.h"
@@ -148,8 +146,7 @@ class TestLayout : public QObject
     void labelsFitTheirTexts();
 
   private:
-    QTemporaryDir m_scratch;
-    std::unique_ptr<StandinServer> m_server;
+    std::unique_ptr<StandinRig> m_rig;
     std::unique_ptr<VetrnikApp> m_app;
     std::unique_ptr<LoadingWindow> m_loading;
 };
@@ -167,18 +164,11 @@ void TestLayout::initTestCase()
     } else {
         QCOMPARE(QFontInfo(DesignFont(11)).family(), QStringLiteral("Tahoma")); // bundled or own
     }
-    QVERIFY(m_scratch.isValid());
-    AppPaths::setOverrideFolder(m_scratch.path());
-    m_server = std::make_unique<StandinServer>();
-    QVERIFY(m_server->start(0, -1));
-    const QString ini = m_scratch.filePath(QStringLiteral("vetrnik.ini"));
-    {
-        Settings settings(ini);
-        for (Server s : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
-            settings.setServerHost(s, m_server->httpUrl().toString());
-    }
-    m_server->setVersionText(QStringLiteral("3,01")); // the new-version picture and its label too
-    m_app = std::make_unique<VetrnikApp>(ini);
+    m_rig = std::make_unique<StandinRig>();
+    QVERIFY(m_rig->scratch.dir.isValid());
+    QVERIFY(m_rig->started);
+    m_rig->server.setVersionText(QStringLiteral("3,01")); // the new-version picture and its label too
+    m_app = std::make_unique<VetrnikApp>(m_rig->closeSettings());
     QSignalSpy started(m_app->shell(), &AppShell::started);
     m_app->start();
     QVERIFY(started.wait(30000) || started.count() == 1);
@@ -189,8 +179,7 @@ void TestLayout::cleanupTestCase()
 {
     m_loading.reset();
     m_app.reset();
-    m_server.reset();
-    AppPaths::setOverrideFolder(QString());
+    m_rig.reset();
 }
 
 void TestLayout::labelsFitTheirTexts_data()

@@ -11,8 +11,7 @@
 #include "core/clock.h"
 #include "core/settings.h"
 #include "core/stations.h"
-#include "standinserver.h"
-#include "testsupport.h"
+#include "standinrig.h"
 #include "views/addresses.h"
 #include "views/ui/viewsmodule.h"
 #include "warnings/ui/warningsmodule.h"
@@ -75,19 +74,12 @@ void TestRecovery::clockJump()
 {
     QFETCH(bool, option);
     InitVetrnikResources();
-    ScratchFolder scratch;
-    StandinServer server;
-    QVERIFY(server.start(0, -1));
-    const QString ini = scratch.file(QStringLiteral("vetrnik.ini"));
-    {
-        Settings s(ini);
-        QVERIFY(s.catchUpAfterSleep()); // the default
-        for (Server sv : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
-            s.setServerHost(sv, server.httpUrl().toString());
-        if (!option)
-            s.setCatchUpAfterSleep(false);
-    }
-    VetrnikApp app(ini);
+    StandinRig rig;
+    QVERIFY(rig.started);
+    QVERIFY(rig.settings->catchUpAfterSleep()); // the default
+    if (!option)
+        rig.settings->setCatchUpAfterSleep(false);
+    VetrnikApp app(rig.closeSettings());
     QSignalSpy started(app.shell(), &AppShell::started);
     app.start();
     QVERIFY(started.wait(30000) || started.count() == 1);
@@ -97,8 +89,8 @@ void TestRecovery::clockJump()
     app.views()->toggleRadar();
     QTRY_VERIFY(!app.views()->isBusy() && !app.warnings()->isBusy() && !app.shell()->feedQueue().isBusy());
     const QString radar = RadarPicturePath;
-    const qsizetype radarBefore = server.requestLog().count(radar);
-    const qsizetype feedBefore = server.requestLog().count(kFeed);
+    const qsizetype radarBefore = rig.server.requestLog().count(radar);
+    const qsizetype feedBefore = rig.server.requestLog().count(kFeed);
     QVERIFY(radarBefore >= 1);
 
     QSignalSpy refreshed(app.shell(), &AppShell::minuteRefreshDone);
@@ -110,14 +102,14 @@ void TestRecovery::clockJump()
     app.recovery()->checkClocks();
     QVERIFY(refreshed.wait(30000) || refreshed.count() == 1);
     QTRY_VERIFY(!app.views()->isBusy());
-    QCOMPARE(server.requestLog().count(radar), radarBefore + 1);
-    QCOMPARE(server.requestLog().count(kFeed), feedBefore + 1);
+    QCOMPARE(rig.server.requestLog().count(radar), radarBefore + 1);
+    QCOMPARE(rig.server.requestLog().count(kFeed), feedBefore + 1);
     // A second jump within 10 s: no second catch-up.
     Clock::setFixed(kNoon.addSecs(7200));
     app.recovery()->checkClocks();
     QTest::qWait(300);
     QCOMPARE(refreshed.count(), 1);
-    QCOMPARE(server.requestLog().count(radar), radarBefore + 1);
+    QCOMPARE(rig.server.requestLog().count(radar), radarBefore + 1);
 }
 
 void TestRecovery::refetchesOpenWindows_data()
@@ -162,16 +154,9 @@ void TestRecovery::refetchesOpenWindows()
     QFETCH(QStringList, requests);
     QFETCH(bool, still);
     InitVetrnikResources();
-    ScratchFolder scratch;
-    StandinServer server;
-    QVERIFY(server.start(0, -1));
-    const QString ini = scratch.file(QStringLiteral("vetrnik.ini"));
-    {
-        Settings s(ini);
-        for (Server sv : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
-            s.setServerHost(sv, server.httpUrl().toString());
-    }
-    VetrnikApp app(ini);
+    StandinRig rig;
+    QVERIFY(rig.started);
+    VetrnikApp app(rig.closeSettings());
     QSignalSpy started(app.shell(), &AppShell::started);
     app.start();
     QVERIFY(started.wait(30000) || started.count() == 1);
@@ -214,7 +199,7 @@ void TestRecovery::refetchesOpenWindows()
     const QSize size = w->size();
     const qint64 pictureBefore = image->currentImage().cacheKey();
     const QWidget* active = QApplication::activeWindow();
-    const qsizetype logBefore = server.requestLog().size();
+    const qsizetype logBefore = rig.server.requestLog().size();
 
     QSignalSpy refreshed(app.shell(), &AppShell::minuteRefreshDone);
     Clock::setFixed(kWoken);
@@ -226,7 +211,7 @@ void TestRecovery::refetchesOpenWindows()
     QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
 
     QStringList made;
-    for (const QString& path : server.requestLog().mid(logBefore)) {
+    for (const QString& path : rig.server.requestLog().mid(logBefore)) {
         if (!isFeedPath(path))
             made << path;
     }

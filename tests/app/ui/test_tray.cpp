@@ -230,19 +230,12 @@ void TestTray::warningNotification_data()
 void TestTray::warningNotification()
 {
     QFETCH(bool, option);
-    ScratchFolder scratch;
-    StandinServer server;
-    QVERIFY(server.start(0, -1));
-    const QString ini = scratch.file(QStringLiteral("vetrnik.ini"));
-    {
-        Settings s(ini);
-        QVERIFY(s.warningNotification()); // the default
-        for (Server sv : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
-            s.setServerHost(sv, server.httpUrl().toString());
-        if (!option)
-            s.setWarningNotification(false);
-    }
-    VetrnikApp app(ini);
+    StandinRig rig;
+    QVERIFY(rig.started);
+    QVERIFY(rig.settings->warningNotification()); // the default
+    if (!option)
+        rig.settings->setWarningNotification(false);
+    VetrnikApp app(rig.closeSettings());
     QList<QStringList> shown;
     app.shell()->setTrayMessageShower([&shown](const QString& title, const QString& text) {
         shown.append({title, text});

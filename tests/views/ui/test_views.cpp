@@ -21,8 +21,7 @@
 #include "core/clock.h"
 #include "core/settings.h"
 #include "net/webaccess.h"
-#include "standinserver.h"
-#include "testsupport.h"
+#include "standinrig.h"
 #include "views/ui/viewsmodule.h"
 #include "views/ui/viewwindows.h"
 #include "widgets/imageview.h"
@@ -47,11 +46,8 @@ class UrlCatcher : public QObject
 };
 
 // One widget's worth of picture windows talking to an in-process stand-in.
-struct Env
+struct Env : StandinRig
 {
-    ScratchFolder scratch;
-    StandinServer server;
-    std::unique_ptr<Settings> settings;
     WebAccess web;
     QTimer timer2;
     QTimer timer3;
@@ -59,15 +55,9 @@ struct Env
     int station = 0;
     int summerOffset = 0;
     std::unique_ptr<ViewsModule> module;
-    bool started = false;
 
     Env()
     {
-        started = server.start(0, -1);
-        settings = std::make_unique<Settings>(scratch.file(QStringLiteral("vetrnik.ini")));
-        const QString host = server.httpUrl().toString();
-        for (Server s : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
-            settings->setServerHost(s, host);
         timer2.setObjectName(QStringLiteral("Timer2"));
         timer2.setInterval(900000);
         timer3.setObjectName(QStringLiteral("Timer3"));

@@ -12,8 +12,7 @@
 #include "core/clock.h"
 #include "core/settings.h"
 #include "net/webaccess.h"
-#include "standinserver.h"
-#include "testsupport.h"
+#include "standinrig.h"
 #include "views/ui/viewsmodule.h"
 #include "views/ui/viewwindows.h"
 #include "widgets/imageview.h"
@@ -52,9 +51,7 @@ class TestViewsScreens : public QObject
   private:
     void save(const QImage& grab, const QString& name);
 
-    std::unique_ptr<ScratchFolder> scratch;
-    std::unique_ptr<StandinServer> server;
-    std::unique_ptr<Settings> settings;
+    std::unique_ptr<StandinRig> rig;
     std::unique_ptr<WebAccess> web;
     QTimer timer2, timer3, timer5;
     int station = 0;
@@ -64,12 +61,8 @@ class TestViewsScreens : public QObject
 void TestViewsScreens::init()
 {
     Clock::setFixed(QDateTime(QDate(2026, 1, 15), QTime(14, 40)));
-    scratch = std::make_unique<ScratchFolder>();
-    server = std::make_unique<StandinServer>();
-    QVERIFY(server->start(0, -1));
-    settings = std::make_unique<Settings>(scratch->file(QStringLiteral("vetrnik.ini")));
-    for (Server s : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
-        settings->setServerHost(s, server->httpUrl().toString());
+    rig = std::make_unique<StandinRig>();
+    QVERIFY(rig->started);
     web = std::make_unique<WebAccess>();
     timer2.setInterval(900000);
     timer3.setInterval(600000);
@@ -77,16 +70,14 @@ void TestViewsScreens::init()
     ViewsModule::Hooks hooks;
     hooks.selectedStation = [this] { return station; };
     hooks.summerTimeOffset = [] { return 0; };
-    module = std::make_unique<ViewsModule>(*web, *settings, hooks, &timer2, &timer3, &timer5);
+    module = std::make_unique<ViewsModule>(*web, *rig->settings, hooks, &timer2, &timer3, &timer5);
 }
 
 void TestViewsScreens::cleanup()
 {
     module.reset();
     web.reset();
-    settings.reset();
-    server.reset();
-    scratch.reset();
+    rig.reset();
     Clock::reset();
 }
 
@@ -136,7 +127,7 @@ void TestViewsScreens::windowShowsDownloadedPicture()
     QTRY_VERIFY_WITH_TIMEOUT(!module->isBusy(), WaitMs);
     QVERIFY(image->hasPicture());
     if (name == "TForm9")
-        QVERIFY(server->requestLog().contains(
+        QVERIFY(rig->server.requestLog().contains(
             QStringLiteral("/files/portal/docs/meteo/rad/mobile/ra6_30min.gif")));
 
     const QImage grab = w->grab().toImage();

@@ -8,8 +8,7 @@
 #include "core/clock.h"
 #include "core/settings.h"
 #include "net/webaccess.h"
-#include "standinserver.h"
-#include "testsupport.h"
+#include "standinrig.h"
 #include "warnings/ui/warningsmodule.h"
 #include "warnings/ui/warningswindow.h"
 #include "widgets/resources.h"
@@ -19,23 +18,17 @@ namespace {
 const QDateTime kMoment(QDate(2026, 7, 10), QTime(9, 30, 0));
 const QString kIssued = QStringLiteral("10.07.2026  09:00:00");
 
-struct Rig
+struct Rig : StandinRig
 {
-    ScratchFolder scratch;
-    StandinServer server;
-    std::unique_ptr<Settings> settings;
     std::unique_ptr<WebAccess> web;
     std::unique_ptr<WarningsModule> module;
     std::unique_ptr<QSignalSpy> notices;
 
-    explicit Rig(const QString& variant = QString())
+    explicit Rig(const QString& variant = QString()) : StandinRig({}, {Server::Chmu})
     {
+        requireStarted();
         Clock::setFixed(kMoment);
-        if (!server.start(0, -1))
-            qFatal("stand-in did not start");
         server.setBulletinVariant(variant);
-        settings = std::make_unique<Settings>(scratch.file(QStringLiteral("vetrnik.ini")));
-        settings->setServerHost(Server::Chmu, server.httpUrl().toString());
         web = std::make_unique<WebAccess>();
         module = std::make_unique<WarningsModule>(*web, *settings);
         notices = std::make_unique<QSignalSpy>(module.get(), &WarningsModule::newWarnings);

@@ -21,8 +21,7 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "net/webaccess.h"
-#include "standinserver.h"
-#include "testsupport.h"
+#include "standinrig.h"
 #include "warnings/bulletin.h"
 #include "warnings/ui/warningsmodule.h"
 #include "warnings/ui/warningspictures.h"
@@ -38,24 +37,18 @@ const QString kIssued = QStringLiteral("10.07.2026  09:00:00");
 const QStringList kNoWarnings = {QString(), QStringLiteral(" Není v platnosti žádná výstraha.")};
 
 // A module on a scratch settings file, its ČHMÚ host pointing at the stand-in.
-struct Rig
+struct Rig : StandinRig
 {
-    ScratchFolder scratch;
-    StandinServer server;
-    std::unique_ptr<Settings> settings;
     std::unique_ptr<WebAccess> web;
     std::unique_ptr<WarningsModule> module;
     std::unique_ptr<QSignalSpy> alerts;
     std::unique_ptr<QSignalSpy> errors;
 
-    explicit Rig(const QString& variant = QString())
+    explicit Rig(const QString& variant = QString()) : StandinRig({}, {Server::Chmu})
     {
+        requireStarted();
         Clock::setFixed(kMoment);
-        if (!server.start(0, -1))
-            qFatal("stand-in did not start");
         server.setBulletinVariant(variant);
-        settings = std::make_unique<Settings>(scratch.file(QStringLiteral("vetrnik.ini")));
-        settings->setServerHost(Server::Chmu, server.httpUrl().toString());
         web = std::make_unique<WebAccess>();
         module = std::make_unique<WarningsModule>(*web, *settings);
         alerts = std::make_unique<QSignalSpy>(module.get(), &WarningsModule::alertChanged);
