@@ -8,9 +8,9 @@
 #include "core/clock.h"
 #include "core/settings.h"
 #include "net/webaccess.h"
-#include "standinrig.h"
 #include "warnings/ui/warningsmodule.h"
 #include "warnings/ui/warningswindow.h"
+#include "warningsrig.h"
 #include "widgets/resources.h"
 
 namespace {
@@ -18,25 +18,13 @@ namespace {
 const QDateTime kMoment(QDate(2026, 7, 10), QTime(9, 30, 0));
 const QString kIssued = QStringLiteral("10.07.2026  09:00:00");
 
-struct Rig : StandinRig
+struct Rig : WarningsRig
 {
-    std::unique_ptr<WebAccess> web;
-    std::unique_ptr<WarningsModule> module;
     std::unique_ptr<QSignalSpy> notices;
 
-    explicit Rig(const QString& variant = QString()) : StandinRig({}, {Server::Chmu})
+    explicit Rig(const QString& variant = QString()) : WarningsRig(kMoment, variant)
     {
-        requireStarted();
-        Clock::setFixed(kMoment);
-        server.setBulletinVariant(variant);
-        web = std::make_unique<WebAccess>();
-        module = std::make_unique<WarningsModule>(*web, *settings);
         notices = std::make_unique<QSignalSpy>(module.get(), &WarningsModule::newWarnings);
-    }
-    ~Rig()
-    {
-        module.reset();
-        Clock::reset();
     }
     void start(const QString& acknowledged = QString())
     {

@@ -21,11 +21,11 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "net/webaccess.h"
-#include "standinrig.h"
 #include "warnings/bulletin.h"
 #include "warnings/ui/warningsmodule.h"
 #include "warnings/ui/warningspictures.h"
 #include "warnings/ui/warningswindow.h"
+#include "warningsrig.h"
 #include "widgets/resources.h"
 
 namespace {
@@ -36,28 +36,17 @@ const QDateTime kMoment(QDate(2026, 7, 10), QTime(9, 30, 0));
 const QString kIssued = QStringLiteral("10.07.2026  09:00:00");
 const QStringList kNoWarnings = {QString(), QStringLiteral(" Není v platnosti žádná výstraha.")};
 
-// A module on a scratch settings file, its ČHMÚ host pointing at the stand-in.
-struct Rig : StandinRig
+// The warnings rig, with what the main window would see of the module: its label colour and its
+// communication errors.
+struct Rig : WarningsRig
 {
-    std::unique_ptr<WebAccess> web;
-    std::unique_ptr<WarningsModule> module;
     std::unique_ptr<QSignalSpy> alerts;
     std::unique_ptr<QSignalSpy> errors;
 
-    explicit Rig(const QString& variant = QString()) : StandinRig({}, {Server::Chmu})
+    explicit Rig(const QString& variant = QString()) : WarningsRig(kMoment, variant)
     {
-        requireStarted();
-        Clock::setFixed(kMoment);
-        server.setBulletinVariant(variant);
-        web = std::make_unique<WebAccess>();
-        module = std::make_unique<WarningsModule>(*web, *settings);
         alerts = std::make_unique<QSignalSpy>(module.get(), &WarningsModule::alertChanged);
         errors = std::make_unique<QSignalSpy>(module.get(), &WarningsModule::communicationError);
-    }
-    ~Rig()
-    {
-        module.reset();
-        Clock::reset();
     }
     WarningsWindow* window() const { return module->window(); }
     int bulletinRequests() const { return int(server.requestLog().count(kBulletinPath)); }
