@@ -14,6 +14,7 @@
 #include "standinrig.h"
 #include "views/addresses.h"
 #include "views/ui/viewsmodule.h"
+#include "viewtoggle.h"
 #include "warnings/ui/warningsmodule.h"
 #include "widgets/imageview.h"
 #include "widgets/resources.h"
@@ -23,21 +24,6 @@ const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
 const QString kFeed = QStringLiteral("/realtime.txt");
 // The moment of the catch-up in refetchesOpenWindows: the PC slept an hour.
 const QDateTime kWoken = kNoon.addSecs(3600);
-
-// The picture windows, each opened by its toggle (the radar and cloudiness windows together).
-void toggle(ViewsModule* views, const QString& window)
-{
-    if (window == u"TForm9" || window == u"TForm11")
-        views->toggleRadar();
-    else if (window == u"TForm10")
-        views->toggleMap();
-    else if (window == u"TForm3")
-        views->toggleGraphs();
-    else if (window == u"TForm6")
-        views->toggleForecast();
-    else if (window == u"TfrmAladin")
-        views->toggleAladin();
-}
 
 // The feeds the catch-up's minute refresh downloads.
 bool isFeedPath(const QString& path)
@@ -176,7 +162,7 @@ void TestRecovery::refetchesOpenWindows()
 
     QWidget* w = views->window(window.toLatin1().constData());
     QVERIFY(w);
-    toggle(views, window);
+    ToggleWindow(*views, window.toLatin1());
     QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
     // Only this window stays open (the radar toggle opened its partner too); a closed one is

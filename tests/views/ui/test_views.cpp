@@ -24,6 +24,7 @@
 #include "standinrig.h"
 #include "views/ui/viewsmodule.h"
 #include "views/ui/viewwindows.h"
+#include "viewtoggle.h"
 #include "widgets/imageview.h"
 
 namespace {
@@ -77,21 +78,7 @@ struct Env : StandinRig
         return window(name)->findChild<ImageView*>(QStringLiteral("Image1"));
     }
     static void tick(QTimer& timer) { QMetaObject::invokeMethod(&timer, "timeout"); }
-    void toggle(const QByteArray& name)
-    {
-        if (name == "TForm9" || name == "TForm11")
-            module->toggleRadar();
-        else if (name == "TForm10")
-            module->toggleMap();
-        else if (name == "TfrmAladin")
-            module->toggleAladin();
-        else if (name == "TForm6")
-            module->toggleForecast();
-        else if (name == "TForm3")
-            module->toggleGraphs();
-        else if (name == "TForm4")
-            module->toggleHelp();
-    }
+    void toggle(const QByteArray& name) { ToggleWindow(*module, name); }
     QStringList log() const { return server.requestLog(); }
 };
 

@@ -15,6 +15,7 @@
 #include "standinrig.h"
 #include "views/ui/viewsmodule.h"
 #include "views/ui/viewwindows.h"
+#include "viewtoggle.h"
 #include "widgets/imageview.h"
 #include "widgets/pictures.h"
 
@@ -112,21 +113,11 @@ void TestViewsScreens::windowShowsDownloadedPicture()
     QWidget* w = module->window(window.constData());
     auto* image = w->findChild<ImageView*>(QStringLiteral("Image1"));
     QVERIFY(image);
-    const QByteArray name = window;
-    if (name == "TForm9" || name == "TForm11")
-        module->toggleRadar();
-    else if (name == "TForm10")
-        module->toggleMap();
-    else if (name == "TfrmAladin")
-        module->toggleAladin();
-    else if (name == "TForm6")
-        module->toggleForecast();
-    else
-        module->toggleGraphs();
+    ToggleWindow(*module, window);
     QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!module->isBusy(), WaitMs);
     QVERIFY(image->hasPicture());
-    if (name == "TForm9")
+    if (window == "TForm9")
         QVERIFY(rig->server.requestLog().contains(
             QStringLiteral("/files/portal/docs/meteo/rad/mobile/ra6_30min.gif")));
 
@@ -138,7 +129,7 @@ void TestViewsScreens::windowShowsDownloadedPicture()
     QVERIFY(drawn.width() * drawn.height() * 4 >= qMin(grab.width() * grab.height(), 4 * 120 * 90));
     const QRgb background = w->palette().color(QPalette::Window).rgb();
     QVERIFY2(shareNotOf(grab, drawn, background) > 0.5, "the picture area shows the background");
-    if (name == "TForm10") {
+    if (window == "TForm10") {
         auto* label = w->findChild<QLabel*>(QStringLiteral("Label1"));
         QCOMPARE(label->text(), QStringLiteral("14:30"));
         QVERIFY(label->isVisible());
