@@ -8,38 +8,13 @@
 
 #include "core/clock.h"
 #include "core/stations.h"
+#include "downloadchecks.h"
 #include "net/webaccess.h"
 #include "standinserver.h"
 #include "testsupport.h"
 #include "weather.h"
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
-struct Outcome
-{
-    int calls = 0;
-    bool ok = false;
-    std::function<void(bool)> callback()
-    {
-        return [this](bool value) {
-            ++calls;
-            ok = value;
-        };
-    }
-};
 
 QUrl at(const QUrl& base, const QString& path)
 {

@@ -18,6 +18,7 @@
 #endif
 
 #include "core/paths.h"
+#include "downloadchecks.h"
 #include "net/webaccess.h"
 #include "refusingport.h"
 #include "testsupport.h"
@@ -177,37 +178,10 @@ class RawServer
     QList<QPointer<QTcpSocket>> all;
 };
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
 QStringList folderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
-
-// Records the one result of a callback, and how many times it came.
-struct Outcome
-{
-    int calls = 0;
-    bool ok = false;
-    std::function<void(bool)> callback()
-    {
-        return [this](bool value) {
-            ++calls;
-            ok = value;
-        };
-    }
-};
 
 QByteArray binaryBody()
 {
