@@ -6,5 +6,6 @@
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcNet)      // "vetrnik.net": every request, its status, size and time
+Q_DECLARE_LOGGING_CATEGORY(lcFeed)     // "vetrnik.feed": what became of each station's feed
 Q_DECLARE_LOGGING_CATEGORY(lcWarnings) // "vetrnik.warnings": each bulletin read, kept or refused
 Q_DECLARE_LOGGING_CATEGORY(lcApp)      // "vetrnik.app": the settings file and downloads folder in use

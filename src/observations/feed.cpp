@@ -234,6 +234,30 @@ std::optional<double> ParseTimeOfDay(const QString& text)
     return parseTime(text);
 }
 
+QString FeedLogText(int station, const FeedParseResult* parsed, bool stale)
+{
+    const QString head = QStringLiteral("station %1: ").arg(station);
+    if (!parsed)
+        return head + QStringLiteral("no line read (download failed or file unreadable)");
+    QString time = parsed->reading.time.left(FeedLogTimeLength);
+    for (QChar& c : time) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph ||
+            c.isSurrogate())
+            c = QLatin1Char('?');
+    }
+    const QString quoted = QLatin1Char('"') + time + QLatin1Char('"');
+    switch (parsed->status) {
+    case FeedParseStatus::BadTime:
+        return head + QStringLiteral("refused, time ") + quoted + QStringLiteral(" unreadable");
+    case FeedParseStatus::BadValues:
+        return head + QStringLiteral("refused, values unreadable, time ") + quoted;
+    case FeedParseStatus::Ok:
+        break;
+    }
+    return head + QStringLiteral("shown, time ") + quoted + (stale ? QStringLiteral(", stale") : QString());
+}
+
 QString FeedDisplayText(const QString& fieldText)
 {
     QString shown = fieldText;

@@ -63,3 +63,10 @@ std::optional<double> ParseTimeOfDay(const QString& text);
 
 // Display text of a feed number: the field text with its first "." replaced by ",".
 QString FeedDisplayText(const QString& fieldText);
+
+// What became of a station's feed, as one line of the feed log: shown (and whether stale), refused
+// with the reason, or no line at all (parsed null: the download failed or the file could not be
+// read). The feed's own time text is quoted, cut to FeedLogTimeLength characters, and control and
+// format characters are shown as "?", so that a hostile feed cannot forge or break log lines.
+inline constexpr int FeedLogTimeLength = 16;
+QString FeedLogText(int station, const FeedParseResult* parsed, bool stale);

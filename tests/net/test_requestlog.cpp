@@ -76,6 +76,7 @@ void TestRequestLog::categoriesSilentByDefault_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("net") << QStringLiteral("vetrnik.net");
+    QTest::newRow("feed") << QStringLiteral("vetrnik.feed");
     QTest::newRow("warnings") << QStringLiteral("vetrnik.warnings");
     QTest::newRow("app") << QStringLiteral("vetrnik.app");
 }
@@ -83,7 +84,7 @@ void TestRequestLog::categoriesSilentByDefault_data()
 void TestRequestLog::categoriesSilentByDefault()
 {
     QFETCH(QString, name);
-    const QLoggingCategory* categories[] = {&lcNet(), &lcWarnings(), &lcApp()};
+    const QLoggingCategory* categories[] = {&lcNet(), &lcFeed(), &lcWarnings(), &lcApp()};
     const QLoggingCategory* category = nullptr;
     for (const QLoggingCategory* c : categories)
         if (QLatin1String(c->categoryName()) == name)

@@ -94,6 +94,8 @@ class TestFeed : public QObject
     void numbers();
     void displayText_data();
     void displayText();
+    void logText_data();
+    void logText();
     void timesOfDay_data();
     void timesOfDay();
 
@@ -496,6 +498,49 @@ void TestFeed::unreadableFile()
     ScratchFolder scratch;
     QVERIFY(!ReadFeedFile(scratch.file(QStringLiteral("missing.txt"))).has_value());
     QVERIFY(!ReadFeedFile(scratch.dir.path()).has_value()); // a folder is no file
+}
+
+// One line of the feed log per feed; what the feed itself says is bounded and cannot break the line.
+void TestFeed::logText_data()
+{
+    QTest::addColumn<int>("status"); // FeedParseStatus, or -1 for no line read
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<bool>("stale");
+    QTest::addColumn<QString>("expected");
+    const int ok = int(FeedParseStatus::Ok), badTime = int(FeedParseStatus::BadTime),
+              badValues = int(FeedParseStatus::BadValues);
+    QTest::newRow("shown") << ok << QStringLiteral("12:34:56") << false
+                           << QStringLiteral("station 2: shown, time \"12:34:56\"");
+    QTest::newRow("shown, stale") << ok << QStringLiteral("9:05:00") << true
+                                  << QStringLiteral("station 2: shown, time \"9:05:00\", stale");
+    QTest::newRow("bad time") << badTime << QStringLiteral("25:61") << false
+                              << QStringLiteral("station 2: refused, time \"25:61\" unreadable");
+    QTest::newRow("bad values") << badValues << QStringLiteral("12:00:00") << false
+                                << QStringLiteral("station 2: refused, values unreadable, time \"12:00:00\"");
+    QTest::newRow("no line") << -1 << QString() << false
+                             << QStringLiteral("station 2: no line read (download failed or file unreadable)");
+    // A forged second line, a terminal escape and a direction override are shown as "?".
+    QTest::newRow("line break in the time")
+        << badTime << QStringLiteral("1\nvetrnik.net: x") << false
+        << QStringLiteral("station 2: refused, time \"1?vetrnik.net: x\" unreadable");
+    QTest::newRow("escape and override")
+        << badTime << QStringLiteral("\x1b[2J\u202E12") << false
+        << QStringLiteral("station 2: refused, time \"?[2J?12\" unreadable");
+    QTest::newRow("long time cut") << badTime << QString(5000, QLatin1Char('9')) << false
+                                   << QStringLiteral("station 2: refused, time \"%1\" unreadable")
+                                          .arg(QString(FeedLogTimeLength, QLatin1Char('9')));
+}
+
+void TestFeed::logText()
+{
+    QFETCH(int, status);
+    QFETCH(QString, time);
+    QFETCH(bool, stale);
+    QFETCH(QString, expected);
+    FeedParseResult parsed;
+    parsed.status = FeedParseStatus(status < 0 ? 0 : status);
+    parsed.reading.time = time;
+    QCOMPARE(FeedLogText(2, status < 0 ? nullptr : &parsed, stale), expected);
 }
 
 QTEST_GUILESS_MAIN(TestFeed)

@@ -4,6 +4,7 @@
 #include "app/ui/feedqueue.h"
 #include "app/ui/mainwindow.h"
 #include "core/clock.h"
+#include "core/logging.h"
 #include "core/stations.h"
 #include "forecast/sun.h"
 #include "forecast/zambretti.h"
@@ -120,10 +121,18 @@ void StationRefresher::applyArrived()
 bool StationRefresher::applyFetch(int station, const FeedFetch& fetch)
 {
     // A newer download of this station is already shown: this one has nothing left to say.
-    if (fetch.serial < m_shownSerial[station])
+    if (fetch.serial < m_shownSerial[station]) {
+        qCDebug(lcFeed).noquote() << QStringLiteral("station %1: older than the one shown, dropped").arg(station);
         return fetch.ok;
+    }
     m_shownSerial[station] = fetch.serial;
     const bool ok = fetch.parsed && apply(station, *fetch.parsed) && fetch.ok;
+    if (lcFeed().isDebugEnabled()) {
+        const FeedParseResult* parsed = fetch.parsed ? &*fetch.parsed : nullptr;
+        const bool stale = parsed && parsed->status == FeedParseStatus::Ok &&
+                           IsStale(Clock::timeOfDayFraction(), parsed->reading.timeOfDay);
+        qCDebug(lcFeed).noquote() << FeedLogText(station, parsed, stale);
+    }
     m_window.controls().Image1->setVisible(!ok);
     emit stationShown(station, ok);
     return ok;

@@ -3,6 +3,7 @@
 // records come last, the server never answers. What is checked is the order in which the results
 // reach the window, not the order of the requests.
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -31,6 +32,29 @@ QList<int> ShownStations(const QSignalSpy& shown)
         stations.append(args.at(0).toInt());
     return stations;
 }
+
+// The lines of the "vetrnik.feed" log while a FeedLogCapture lives, with the log switched on.
+QStringList g_feedLog;
+void captureFeedLog(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QLatin1String(context.category) == QLatin1String("vetrnik.feed"))
+        g_feedLog.append(text);
+}
+struct FeedLogCapture
+{
+    QtMessageHandler previous;
+    FeedLogCapture()
+    {
+        g_feedLog.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("vetrnik.feed.debug=true"));
+        previous = qInstallMessageHandler(captureFeedLog);
+    }
+    ~FeedLogCapture()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+};
 
 void Delay(StandinServer& server, const QString& path, int ms)
 {
@@ -190,11 +214,25 @@ void TestAppParallel::oneFeedFails()
     fault.status = 500;
     rig.server.setFault(kFeedPaths.at(failing), fault);
     QSignalSpy shown(&rig.shell->refresher(), &StationRefresher::stationShown);
+    FeedLogCapture log;
     QVERIFY(minute ? rig.minuteRefresh() : rig.start());
     const QList<int> order = minute ? QList<int>{0, 2, 1, 3} : QList<int>{0, 2, 1, 3, 0};
     QCOMPARE(ShownStations(shown), order);
     for (qsizetype i = 0; i < order.size(); ++i)
         QCOMPARE(shown.at(i).at(1).toBool(), order.at(i) != failing);
+    // The feed log tells the same story, one line per feed in the order applied.
+    QCOMPARE(g_feedLog.size(), order.size());
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const int station = order.at(i);
+        const QString line = g_feedLog.at(i);
+        QVERIFY2(line.startsWith(QStringLiteral("station %1: ").arg(station)), qPrintable(line));
+        if (station == failing) {
+            QVERIFY2(!line.contains(QLatin1String("shown")), qPrintable(line));
+        } else {
+            const QString time = ServedReading(station, Clock::now()).time;
+            QCOMPARE(line, QStringLiteral("station %1: shown, time \"%2\"").arg(station).arg(time));
+        }
+    }
     // The others are shown; the failing station's row keeps what it had.
     for (int station : {0, 1, 2, 3}) {
         const QString expected =
