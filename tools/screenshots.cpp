@@ -95,6 +95,34 @@ bool saveTraySheets(const QDir& folder)
     return ok;
 }
 
+// A scratch settings file and download folder, and the stand-in on a loopback port that every
+// server host of the settings points at, so that nothing of an installed widget is touched.
+struct StandinScene
+{
+    QTemporaryDir scratch;
+    StandinServer server;
+    QString ini;
+    bool started = false;
+
+    // prepare runs on the settings file before the widget reads it.
+    explicit StandinScene(const std::function<void(Settings&)>& prepare = {})
+    {
+        AppPaths::setOverrideFolder(scratch.path());
+        started = server.start(0, -1);
+        if (!started) {
+            out() << "the stand-in did not start\n";
+            return;
+        }
+        ini = scratch.filePath(QStringLiteral("vetrnik.ini"));
+        Settings settings(ini);
+        for (Server s : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
+            settings.setServerHost(s, server.httpUrl().toString());
+        if (prepare)
+            prepare(settings);
+    }
+    ~StandinScene() { AppPaths::setOverrideFolder(QString()); }
+};
+
 // The notification bubble a notification area without a notification service shows (Qt draws it
 // itself), or null while none is shown.
 QWidget* shownNotification()
@@ -114,21 +142,10 @@ int shootTrayDesktop(const QDir& folder, const QString& name)
         out() << "no notification area on this display: nothing written\n";
         return 3;
     }
-    QTemporaryDir scratch;
-    AppPaths::setOverrideFolder(scratch.path());
-    StandinServer server;
-    if (!server.start(0, -1)) {
-        out() << "the stand-in did not start\n";
+    StandinScene scene([](Settings& settings) { settings.setTemperatureInIcon(true); });
+    if (!scene.started)
         return 1;
-    }
-    const QString ini = scratch.filePath(QStringLiteral("vetrnik.ini"));
-    {
-        Settings settings(ini);
-        for (Server s : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
-            settings.setServerHost(s, server.httpUrl().toString());
-        settings.setTemperatureInIcon(true);
-    }
-    VetrnikApp widget(ini);
+    VetrnikApp widget(scene.ini);
     int rc = 2;
     QTimer poll;
     int waited = 0;
@@ -152,7 +169,6 @@ int shootTrayDesktop(const QDir& folder, const QString& name)
     QObject::connect(widget.shell(), &AppShell::started, &poll, [&] { poll.start(250); });
     widget.start();
     QCoreApplication::exec();
-    AppPaths::setOverrideFolder(QString());
     return rc;
 }
 
@@ -220,22 +236,12 @@ int main(int argc, char* argv[])
     if (!saveTraySheets(folder))
         return 1;
 
-    QTemporaryDir scratch;
-    AppPaths::setOverrideFolder(scratch.path());
-    StandinServer server;
-    if (!server.start(0, -1)) {
-        out() << "the stand-in did not start\n";
+    StandinScene scene;
+    if (!scene.started)
         return 1;
-    }
-    const QString ini = scratch.filePath(QStringLiteral("vetrnik.ini"));
-    {
-        Settings settings(ini);
-        for (Server s : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
-            settings.setServerHost(s, server.httpUrl().toString());
-    }
-    server.setVersionText(QStringLiteral("3,01")); // show the new-version picture too
+    scene.server.setVersionText(QStringLiteral("3,01")); // show the new-version picture too
 
-    VetrnikApp widget(ini);
+    VetrnikApp widget(scene.ini);
     // The loading window is closed by the start-up; a second one is made for its picture.
     LoadingWindow loading;
     int failures = 0;
@@ -287,7 +293,5 @@ int main(int argc, char* argv[])
     };
     QObject::connect(widget.shell(), &AppShell::started, &app, [&] { runSteps(steps, &app, idle); });
     widget.start();
-    const int rc = app.exec();
-    AppPaths::setOverrideFolder(QString());
-    return rc;
+    return app.exec();
 }
