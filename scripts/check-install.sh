@@ -14,7 +14,7 @@ SMOKE_SECONDS=${VETRNIK_SMOKE_SECONDS:-6}
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target vetrnik vetrnik-standin vetrnik_theme_icons
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target vetrnik vetrnik-standin vetrnik-screenshots vetrnik-make-icons vetrnik_theme_icons
 
 SCRATCH=$(mktemp -d)
 STANDIN_PID=""
@@ -63,7 +63,8 @@ done
 dpkg-deb -c "$DEB" | awk '{print $6}' | grep -v '/$' | sort >"$SCRATCH/deb-files"
 echo "Files:"; sed 's/^/  /' "$SCRATCH/deb-files"
 for f in ./usr/bin/vetrnik ./usr/share/applications/org.example.Vetrnik.desktop \
-  ./usr/share/metainfo/org.example.Vetrnik.metainfo.xml ./usr/share/icons/hicolor/256x256/apps/vetrnik.png; do
+  ./usr/share/metainfo/org.example.Vetrnik.metainfo.xml ./usr/share/icons/hicolor/256x256/apps/vetrnik.png \
+  ./usr/share/doc/vetrnik/copyright; do
   grep -qx "$f" "$SCRATCH/deb-files" || fail "package lacks $f"
 done
 
@@ -72,10 +73,20 @@ help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$BIN" --help) || fa
 echo "$help" | grep -q "^Usage: vetrnik \[options\]" || fail "--help text: $help"
 echo "$help" | grep -q -- "--settings <FILE>" || fail "--help lacks --settings"
 ver=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$BIN" --version) || fail "--version exit status"
-echo "$ver" | grep -q "^Vetrnik [0-9],[0-9][0-9]$" || fail "--version text: $ver"
+echo "$ver" | grep -q "^Vetrnik $version$" || fail "--version text: $ver"
 echo "$ver" | grep -q "^Qt 6\." || fail "--version lacks Qt's version: $ver"
 if "$BIN" --no-such-option >/dev/null 2>&1; then fail "an unknown option was accepted"; fi
 echo "--help and --version: ok ($(echo "$ver" | tr '\n' ' '))"
+# Every executable of the project answers --help, in a scratch folder that stays empty.
+mkdir -p "$SCRATCH/help"
+TOOLS_DIR=$(cd "$BUILD_DIR/bin" && pwd)
+for tool in vetrnik-standin vetrnik-screenshots vetrnik-make-icons; do
+  (cd "$SCRATCH/help" && env -u DISPLAY -u WAYLAND_DISPLAY "$TOOLS_DIR/$tool" --help) \
+    >"$SCRATCH/help.txt" 2>&1 || fail "$tool --help exit status"
+  grep -qi "usage" "$SCRATCH/help.txt" || fail "$tool --help text: $(cat "$SCRATCH/help.txt")"
+  [ -z "$(ls -A "$SCRATCH/help")" ] || fail "$tool --help wrote files: $(ls -A "$SCRATCH/help")"
+done
+echo "--help of the tools: ok"
 
 # 5. A short run of the installed widget on a virtual display against the stand-in.
 # The stand-in on a free port of its choosing; it prints its address once it listens.

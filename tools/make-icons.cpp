@@ -131,7 +131,12 @@ int main(int argc, char* argv[])
         }
         return ok ? 0 : 2;
     }
-    if (args.size() != 2) {
+    if (args.size() == 2 && (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h"))) {
+        out << "usage: vetrnik-make-icons <folder> | --hicolor <folder>\n"
+               "Writes the widget's icon files (vetrnik.png, vetrnik.ico) drawn from code.\n";
+        return 0;
+    }
+    if (args.size() != 2 || args[1].startsWith(QLatin1Char('-'))) {
         out << "usage: vetrnik-make-icons <folder> | --hicolor <folder>\n";
         return 1;
     }

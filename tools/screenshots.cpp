@@ -203,6 +203,13 @@ int main(int argc, char* argv[])
     InitVetrnikResources();
 
     QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        out() << "usage: vetrnik-screenshots [--dark-palette] [output folder]\n"
+                 "       vetrnik-screenshots --tray-desktop NAME [output folder]\n"
+                 "Writes PNG screenshots of every window against an in-process stand-in\n"
+                 "(default folder: ./screenshots).\n";
+        return 0;
+    }
     if (args.removeAll(QStringLiteral("--dark-palette")) > 0) {
         QPalette dark;
         const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230);
@@ -223,6 +230,11 @@ int main(int argc, char* argv[])
     if (const qsizetype at = args.indexOf(QStringLiteral("--tray-desktop")); at >= 0 && at + 1 < args.size()) {
         trayDesktop = args.at(at + 1);
         args.remove(at, 2);
+    }
+    // What is left is the folder: an option this tool does not know is not taken for one.
+    if (args.size() > 1 || (!args.isEmpty() && args.first().startsWith(QLatin1Char('-')))) {
+        out() << "vetrnik-screenshots: unknown argument " << args.first() << " (see --help)\n";
+        return 2;
     }
     const QString outFolder = args.isEmpty() ? QStringLiteral("screenshots") : args.first();
     QDir folder(outFolder);

@@ -1,5 +1,6 @@
 #include "app/autostart.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,11 +9,11 @@
 #include <QStandardPaths>
 
 namespace {
-const char* const EntryName = "org.example.Vetrnik.desktop";
+const char* const EntryBaseName = "org.example.Vetrnik";
 
 #ifdef Q_OS_WIN
 const char* const RunKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const char* const RunValue = "Vetrnik";
+const char* const RunValueBase = "Vetrnik";
 
 // The Run key's value: the program in double quotes, then its arguments.
 QString runCommand(const QString& program, const QStringList& arguments)
@@ -45,15 +46,41 @@ QString quoted(const QString& argument)
 }
 } // namespace
 
-Autostart::Autostart(const QString& program, const QStringList& arguments)
-    : m_program(program), m_arguments(arguments)
+Autostart::Autostart(const QString& program, const QString& profileFile)
+    : m_program(program), m_profileFile(profileFile)
 {
 }
 
-QString Autostart::entryPath()
+QString Autostart::profileKey(const QString& profileFile)
+{
+    if (profileFile.isEmpty())
+        return {};
+    const QByteArray path = QFileInfo(profileFile).absoluteFilePath().toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(8));
+}
+
+QStringList Autostart::arguments() const
+{
+    if (m_profileFile.isEmpty())
+        return {};
+    return {QStringLiteral("--settings"), QFileInfo(m_profileFile).absoluteFilePath()};
+}
+
+QString Autostart::entryName() const
+{
+    const QString key = profileKey(m_profileFile);
+#ifdef Q_OS_WIN
+    const QString base = QLatin1String(RunValueBase);
+#else
+    const QString base = QLatin1String(EntryBaseName);
+#endif
+    return key.isEmpty() ? base : base + QLatin1Char('-') + key;
+}
+
+QString Autostart::entryPath() const
 {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return QDir(config).filePath(QStringLiteral("autostart/") + QLatin1String(EntryName));
+    return QDir(config).filePath(QStringLiteral("autostart/") + entryName() + QStringLiteral(".desktop"));
 }
 
 QString Autostart::execLine(const QString& program, const QStringList& arguments)
@@ -77,14 +104,14 @@ QString Autostart::entryText() const
                           "Icon=vetrnik\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(execLine(m_program, m_arguments));
+        .arg(execLine(m_program, arguments()));
 }
 
 bool Autostart::isEnabled() const
 {
 #ifdef Q_OS_WIN
     QSettings run(QLatin1String(RunKey), QSettings::NativeFormat);
-    return !run.value(QLatin1String(RunValue)).toString().isEmpty();
+    return !run.value(entryName()).toString().isEmpty();
 #else
     // An entry the user switched off in the desktop's own settings says Hidden=true.
     QFile entry(entryPath());
@@ -105,9 +132,9 @@ bool Autostart::setEnabled(bool on)
 #ifdef Q_OS_WIN
     QSettings run(QLatin1String(RunKey), QSettings::NativeFormat);
     if (on)
-        run.setValue(QLatin1String(RunValue), runCommand(m_program, m_arguments));
+        run.setValue(entryName(), runCommand(m_program, arguments()));
     else
-        run.remove(QLatin1String(RunValue));
+        run.remove(entryName());
     run.sync();
     return run.status() == QSettings::NoError && isEnabled() == on;
 #else

@@ -76,6 +76,8 @@ CommandLine CommandLine::parse(const QStringList& arguments)
 
 QString CommandLine::versionText()
 {
-    return QStringLiteral("Vetrnik %1\nQt %2 (built with %3)\n")
-        .arg(OwnVersionText(), QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR));
+    // The version as the windows show it ("VETRNIK 3.0") and the package carries it (3.0).
+    return QStringLiteral("Vetrnik %1.%2\nQt %3 (built with %4)\n")
+        .arg(QString::number(VETRNIK_VERSION_MAJOR), QString::number(VETRNIK_VERSION_MINOR),
+             QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR));
 }

@@ -59,6 +59,7 @@ int main(int argc, char* argv[])
     QObject::connect(&instance, &SingleInstance::primary, &app, [&] {
         widget = std::make_unique<VetrnikApp>(settingsPath);
         widget->exitApplicationWhenFinished();
+        widget->endWithTheSession();
         // Ending the session quits without closing the main window: the exit steps run all the same.
         QObject::connect(&app, &QCoreApplication::aboutToQuit, widget.get(), &VetrnikApp::shutdown);
         QObject::connect(&instance, &SingleInstance::showRequested, widget.get(),

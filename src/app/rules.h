@@ -18,3 +18,11 @@ bool IsNewerVersion(const QString& own, const QString& announcedFirstLine);
 
 // Hint of the new-version picture: three lines, the first "Vetrnik v." and the announced version.
 QString NewVersionHint(const QString& announcedFirstLine);
+
+// The tray icon's context menu.
+inline const QString TrayMenuShow = QStringLiteral("Zobrazit");
+inline const QString TrayMenuHide = QStringLiteral("Skrýt");
+inline const QString TrayMenuRefresh = QStringLiteral("Obnovit");
+inline const QString TrayMenuWarnings = QStringLiteral("Výstrahy");
+inline const QString TrayMenuSettings = QStringLiteral("Nastavení");
+inline const QString TrayMenuQuit = QStringLiteral("Ukončit");

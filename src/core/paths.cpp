@@ -6,6 +6,10 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 QString g_override;
 
@@ -32,8 +36,18 @@ QString baseName()
 
 bool executableFolderWritable()
 {
-    static const bool exeWritable = isWritableFolder(executableFolder());
-    return exeWritable;
+    static const bool usable = [] {
+        const QString folder = executableFolder();
+        AppPaths::ProgramFolder facts;
+        facts.path = QFileInfo(folder).absoluteFilePath();
+        facts.writable = isWritableFolder(folder);
+#ifdef Q_OS_UNIX
+        facts.ownerId = QFileInfo(folder).ownerId();
+        facts.userId = uint(::geteuid());
+#endif
+        return AppPaths::isProgramFolderUsers(facts);
+    }();
+    return usable;
 }
 
 QString chosenFolder(QStandardPaths::StandardLocation fallback)
@@ -83,6 +97,28 @@ AppPaths::SettingsFiles AppPaths::chooseSettingsFiles(const QString& executableF
         QFileInfo(besideExecutable).isFile() &&
         QFileInfo(besideExecutable).absoluteFilePath() != QFileInfo(userFile).absoluteFilePath();
     return {userFile, hasPreset ? besideExecutable : QString()};
+}
+
+bool AppPaths::isProgramFolderUsers(const ProgramFolder& folder)
+{
+    if (!folder.writable)
+        return false;
+    if (folder.ownerId != ProgramFolder::UnknownId && folder.ownerId != folder.userId)
+        return false; // another user's (or root's) folder that this user may write to
+    if (folder.userId == 0) {
+        // Root owns every system folder: a folder the system keeps programs in is never the
+        // user's, whoever may write to it.
+        static const QStringList systemFolders = {
+            QStringLiteral("/usr"),  QStringLiteral("/bin"), QStringLiteral("/sbin"), QStringLiteral("/lib"),
+            QStringLiteral("/opt"),  QStringLiteral("/snap"), QStringLiteral("/etc"), QStringLiteral("/var"),
+            QStringLiteral("/app"),
+        };
+        const QString path = QDir::cleanPath(folder.path);
+        for (const QString& system : systemFolders)
+            if (path == system || path.startsWith(system + QLatin1Char('/')))
+                return false;
+    }
+    return true;
 }
 
 QString AppPaths::localFile(const QString& fixedName)

@@ -1,7 +1,9 @@
 #pragma once
 // Where the widget keeps its settings file and its short-lived downloads: the executable's folder
-// when it is writable, otherwise a per-user folder (never a shared, world-writable one).
+// when it is the user's own (see isProgramFolderUsers), otherwise a per-user folder (never a shared,
+// world-writable one).
 #include <QString>
+#include <QStringList>
 
 class AppPaths
 {
@@ -26,6 +28,20 @@ class AppPaths
     };
     static SettingsFiles chooseSettingsFiles(const QString& executableFolder, bool executableFolderWritable,
                                              const QString& userFolder, const QString& baseName);
+
+    // What decides whether the executable's folder is the user's own: it is writable, it belongs to
+    // the user running the widget (Unix; on Windows the owner is not asked and writable decides),
+    // and for root it is not one of the system's folders (/usr, /opt ...), which root owns and
+    // may write but which are no user's.
+    struct ProgramFolder
+    {
+        static constexpr uint UnknownId = uint(-2);
+        QString path;
+        bool writable = false;
+        uint ownerId = UnknownId;
+        uint userId = UnknownId;
+    };
+    static bool isProgramFolderUsers(const ProgramFolder& folder);
 
     // Tests and the demo point both at a folder of their own.
     static void setOverrideFolder(const QString& folder);

@@ -21,6 +21,10 @@ class TestAutostart : public QObject
     void stateComesFromTheSystem_data();
     void stateComesFromTheSystem();
     void refusedWrite();
+    void profileEntryNames_data();
+    void profileEntryNames();
+    void profilesIndependent_data();
+    void profilesIndependent();
 
   private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -64,8 +68,8 @@ void TestAutostart::execLine()
 void TestAutostart::writeAndRemove()
 {
     const QString entry = m_config->filePath(QStringLiteral("autostart/org.example.Vetrnik.desktop"));
-    QCOMPARE(Autostart::entryPath(), entry);
     Autostart autostart(QStringLiteral("/usr/bin/vetrnik"));
+    QCOMPARE(autostart.entryPath(), entry);
     QVERIFY(!autostart.isEnabled());
     QVERIFY(autostart.setEnabled(true)); // the autostart folder does not exist yet
     QVERIFY(QFile::exists(entry));
@@ -113,7 +117,7 @@ void TestAutostart::stateComesFromTheSystem()
     QFETCH(bool, enabled);
     if (!content.isEmpty()) {
         QVERIFY(QDir().mkpath(m_config->filePath(QStringLiteral("autostart"))));
-        QFile file(Autostart::entryPath());
+        QFile file(Autostart(QStringLiteral("/usr/bin/vetrnik")).entryPath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
@@ -129,6 +133,59 @@ void TestAutostart::refusedWrite()
     Autostart autostart(QStringLiteral("/usr/bin/vetrnik"));
     QVERIFY(!autostart.setEnabled(true));
     QVERIFY(!autostart.isEnabled());
+}
+
+// Each settings file has its own entry: the default one the plain name, any other a name keyed by
+// the file's absolute path (SHA-1, 8 hex digits: computed here with Python's hashlib).
+void TestAutostart::profileEntryNames_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("exec");
+    QTest::newRow("default") << QString() << "org.example.Vetrnik" << "/usr/bin/vetrnik";
+    QTest::newRow("a") << "/home/a/w.ini" << "org.example.Vetrnik-4532fb24"
+                       << "/usr/bin/vetrnik --settings /home/a/w.ini";
+    QTest::newRow("b") << "/home/b/w.ini" << "org.example.Vetrnik-7ad2d22d"
+                       << "/usr/bin/vetrnik --settings /home/b/w.ini";
+}
+
+void TestAutostart::profileEntryNames()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, name);
+    QFETCH(QString, exec);
+    const Autostart autostart(QStringLiteral("/usr/bin/vetrnik"), profile);
+    QCOMPARE(autostart.entryName(), name);
+    QCOMPARE(autostart.entryPath(), m_config->filePath(QStringLiteral("autostart/") + name + QStringLiteral(".desktop")));
+    QVERIFY(autostart.entryText().contains(QStringLiteral("\nExec=") + exec + QStringLiteral("\n")));
+}
+
+// Ticking or unticking one profile never changes what another profile sees.
+void TestAutostart::profilesIndependent_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("default and a profile") << QString() << "/home/a/w.ini";
+    QTest::newRow("a profile and the default") << "/home/a/w.ini" << QString();
+    QTest::newRow("two profiles") << "/home/a/w.ini" << "/home/b/w.ini";
+    QTest::newRow("same name, other folders") << "/home/a/w.ini" << "/home/a/x/w.ini";
+}
+
+void TestAutostart::profilesIndependent()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    Autostart one(QStringLiteral("/usr/bin/vetrnik"), first);
+    Autostart two(QStringLiteral("/usr/bin/vetrnik"), second);
+    QVERIFY(one.entryPath() != two.entryPath());
+    QVERIFY(one.setEnabled(true));
+    QVERIFY(one.isEnabled());
+    QVERIFY(!two.isEnabled());
+    QVERIFY(two.setEnabled(true));
+    QVERIFY(two.setEnabled(false));
+    QVERIFY(one.isEnabled());
+    QVERIFY(!two.isEnabled());
+    QVERIFY(QFile::exists(one.entryPath()));
 }
 
 QTEST_GUILESS_MAIN(TestAutostart)

@@ -34,9 +34,9 @@ void TestCommandLine::parse_data()
                             << helpLines;
     QTest::newRow("-h") << QStringList{"vetrnik", "-h"} << A::ShowHelp << QString() << helpLines;
     QTest::newRow("--version") << QStringList{"vetrnik", "--version"} << A::ShowVersion << QString()
-                               << QStringList{"Vetrnik " + OwnVersionText(), "Qt "};
+                               << QStringList{"Vetrnik 3.0\n", "Qt "};
     QTest::newRow("-v") << QStringList{"vetrnik", "-v"} << A::ShowVersion << QString()
-                        << QStringList{"Vetrnik " + OwnVersionText()};
+                        << QStringList{"Vetrnik 3.0\n"};
     QTest::newRow("help wins over version")
         << QStringList{"vetrnik", "--version", "--help"} << A::ShowHelp << QString() << helpLines;
     QTest::newRow("settings absolute") << QStringList{"vetrnik", "--settings", "/tmp/p/w.ini"} << A::Run
@@ -73,7 +73,7 @@ void TestCommandLine::parse()
 void TestCommandLine::versionText()
 {
     const QString text = CommandLine::versionText();
-    QCOMPARE(text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Vetrnik 3,00"));
+    QCOMPARE(text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Vetrnik 3.0"));
     QVERIFY2(text.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())), qPrintable(text));
 }
 

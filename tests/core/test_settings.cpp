@@ -44,6 +44,8 @@ class TestSettings : public QObject
     void presetFileStandsInForMissingKeys();
     void chooseSettingsFiles_data();
     void chooseSettingsFiles();
+    void programFolderIsUsers_data();
+    void programFolderIsUsers();
     void staleTemporaries_data();
     void staleTemporaries();
     void boundedGeometry_data();
@@ -498,6 +500,45 @@ void TestSettings::chooseSettingsFiles()
                                       root.filePath(QStringLiteral("user")), QStringLiteral("vetrnik"));
     QCOMPARE(chosen.file, root.filePath(file));
     QCOMPARE(chosen.preset, preset.isEmpty() ? QString() : root.filePath(preset));
+}
+
+// The executable's folder takes the settings and downloads only when it is the user's own.
+void TestSettings::programFolderIsUsers_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<uint>("owner");
+    QTest::addColumn<uint>("user");
+    QTest::addColumn<bool>("used");
+    const uint unknown = AppPaths::ProgramFolder::UnknownId;
+    QTest::newRow("own build folder") << "/home/eva/vetrnik/build/bin" << true << 1000u << 1000u << true;
+    QTest::newRow("own but read-only") << "/home/eva/vetrnik/build/bin" << false << 1000u << 1000u << false;
+    QTest::newRow("another user's, writable to all") << "/srv/shared/vetrnik" << true << 1001u << 1000u << false;
+    QTest::newRow("root's folder, a user may write") << "/srv/shared/vetrnik" << true << 0u << 1000u << false;
+    QTest::newRow("installed, run by root") << "/usr/bin" << true << 0u << 0u << false;
+    QTest::newRow("installed under /usr/local, run by root") << "/usr/local/bin" << true << 0u << 0u << false;
+    QTest::newRow("under /opt, run by root") << "/opt/vetrnik" << true << 0u << 0u << false;
+    QTest::newRow("unclean path into /usr, run by root") << "/home/../usr/bin" << true << 0u << 0u << false;
+    QTest::newRow("a folder named like /usr, run by root") << "/usrdata/vetrnik" << true << 0u << 0u << true;
+    QTest::newRow("root's own build folder") << "/root/vetrnik/build/bin" << true << 0u << 0u << true;
+    QTest::newRow("owner not known (Windows), writable") << "C:/Vetrnik" << true << unknown << unknown << true;
+    QTest::newRow("owner not known (Windows), read-only") << "C:/Program Files/Vetrnik" << false << unknown
+                                                          << unknown << false;
+}
+
+void TestSettings::programFolderIsUsers()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, writable);
+    QFETCH(uint, owner);
+    QFETCH(uint, user);
+    QFETCH(bool, used);
+    AppPaths::ProgramFolder folder;
+    folder.path = path;
+    folder.writable = writable;
+    folder.ownerId = owner;
+    folder.userId = user;
+    QCOMPARE(AppPaths::isProgramFolderUsers(folder), used);
 }
 
 void TestSettings::staleTemporaries_data()

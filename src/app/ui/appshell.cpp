@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -103,9 +104,8 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             showFromTray();
-        else if (reason == QSystemTrayIcon::Context)
-            m_main.hide();
     });
+    buildTrayMenu();
     m_trayTemperature = std::make_unique<TrayTemperatureIcon>(*m_tray);
     m_temperatureInIcon = m_settings.temperatureInIcon();
     connect(&m_settingsWindow, &SettingsWindow::aboutToShow, this,
@@ -123,6 +123,43 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
 }
 
 AppShell::~AppShell() = default;
+
+void AppShell::buildTrayMenu()
+{
+    // The right click opens the menu where desktop users look for these commands.
+    m_trayMenu = std::make_unique<QMenu>();
+    m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
+    auto add = [this](const char* name, const QString& text, auto slot) {
+        QAction* action = m_trayMenu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    QAction* showHide = add("trayShowHide", TrayMenuShow, [this] {
+        if (m_main.isVisible())
+            m_main.hide();
+        else
+            showFromTray();
+    });
+    add("trayRefresh", TrayMenuRefresh, [this] { refreshNow(); });
+    add("trayWarnings", TrayMenuWarnings, [this] { emit warningsRequested(); });
+    add("traySettings", TrayMenuSettings, [this] {
+        m_settingsWindow.show();
+        m_settingsWindow.raise();
+        m_settingsWindow.activateWindow();
+    });
+    m_trayMenu->addSeparator();
+    add("trayQuit", TrayMenuQuit, [this] { emit quitRequested(); });
+    // The first entry names what it will do with the main window now.
+    connect(m_trayMenu.get(), &QMenu::aboutToShow, this,
+            [this, showHide] { showHide->setText(m_main.isVisible() ? TrayMenuHide : TrayMenuShow); });
+    m_tray->setContextMenu(m_trayMenu.get());
+}
+
+void AppShell::refreshNow()
+{
+    minuteRefresh();
+}
 
 int AppShell::selectedStation() const
 {
@@ -316,6 +353,7 @@ void AppShell::SwitchStation(int station)
     }
     m_main.setWindowTitle(Station(station).title);
     m_refresher->setSelectedStation(station);
+    m_settings.setSelectedStation(station); // on disk at once, not only at the exit
     m_main.SetRainGroupVisible(station == 0);
     m_main.SetWindGroupVisible(station == 0);
     updateTrayTip(); // the new title at once
@@ -353,6 +391,7 @@ void AppShell::setAlwaysOnTop(bool on)
 {
     m_alwaysOnTop = on;
     m_main.setAlwaysOnTop(on);
+    m_settings.setAlwaysOnTop(on); // on disk at once, not only at the exit
 }
 
 void AppShell::openWebPage()

@@ -13,6 +13,7 @@
 class FeedQueue;
 class LoadingWindow;
 class MainWindow;
+class QMenu;
 class QSystemTrayIcon;
 class Settings;
 class SettingsWindow;
@@ -46,6 +47,10 @@ class AppShell : public QObject
     // the tray tip. A tick while the previous one still runs is dropped.
     void minuteRefresh();
     bool isMinuteRefreshRunning() const { return m_minuteRunning; }
+    // One minute refresh at once (the tray menu's "Obnovit", F5 in the main window).
+    void refreshNow();
+    // The tray icon's context menu.
+    QMenu* trayMenu() const { return m_trayMenu.get(); }
 
     void SwitchStation(int station);
     int selectedStation() const;
@@ -86,6 +91,9 @@ class AppShell : public QObject
     void stationSwitched(int station);
     // A minute refresh has ended.
     void minuteRefreshDone();
+    // The tray menu's "Výstrahy" and "Ukončit".
+    void warningsRequested();
+    void quitRequested();
 
   private:
     // Start-up steps. The downloads start together; each step runs when what it needs is there.
@@ -97,6 +105,7 @@ class AppShell : public QObject
     void startupFinish();
 
     void showFromTray();
+    void buildTrayMenu();
     void openWebPage();
     void openDownloadPage();
     void ShowDailyRecords();
@@ -113,6 +122,7 @@ class AppShell : public QObject
     std::unique_ptr<FeedQueue> m_queue;
     std::unique_ptr<StationRefresher> m_refresher;
     QSystemTrayIcon* m_tray = nullptr;
+    std::unique_ptr<QMenu> m_trayMenu; // owned here: a QMenu has no QObject parent but a widget
     std::unique_ptr<TrayTemperatureIcon> m_trayTemperature;
     bool m_temperatureInIcon = false;
     std::function<bool(const QUrl&)> m_openUrl;

@@ -330,6 +330,9 @@ void MainWindow::keyReleaseEvent(QKeyEvent* e)
         move(100, 100);
         emit resetPositionsRequested();
         break;
+    case Qt::Key_F5:
+        emit refreshRequested();
+        break;
     default:
         QWidget::keyReleaseEvent(e);
         return;

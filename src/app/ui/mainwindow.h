@@ -118,6 +118,8 @@ class MainWindow : public QWidget
     void stationRowClicked(int station);
     // W key: the main window has moved to (100, 100); the other windows follow.
     void resetPositionsRequested();
+    // F5: one minute refresh at once.
+    void refreshRequested();
     // Shown after being hidden (or for the first time): the selected station may be refreshed.
     void shownAgain();
     // The user closed the window: the application ends.

@@ -134,9 +134,11 @@ bool SettingsWindow::alwaysOnTopTicked() const
     return m_onTop->isChecked();
 }
 
-void SettingsWindow::showStartAtLogin(bool on)
+void SettingsWindow::showStartAtLogin(bool on, bool lastChangeDone)
 {
     m_startAtLogin->setChecked(on);
+    // A refused change (the autostart folder is a file or read-only) says so on the box itself.
+    m_startAtLogin->setToolTip(lastChangeDone ? QString() : StartAtLoginRefusedHint);
 }
 
 bool SettingsWindow::startAtLoginTicked() const

@@ -1,12 +1,17 @@
 #pragma once
 // The settings window (objectName "TForm2"): the station list, the always-on-top box and the about
 // lines. It shows the shell's state when it is shown and reports the user's choices as signals.
+#include <QString>
 #include <QWidget>
 
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QRadioButton;
+
+// The start-at-login box's hint after the system refused a change.
+inline const QString StartAtLoginRefusedHint =
+    QStringLiteral("Automatické spouštění nelze změnit: složku automatického spouštění nelze zapsat.");
 
 class SettingsWindow : public QWidget
 {
@@ -25,7 +30,9 @@ class SettingsWindow : public QWidget
 
     // Start at login: the box shows what the system does (the owner reads it when the window is
     // about to show, and after a change); ticking it only reports the wish.
-    void showStartAtLogin(bool on);
+    // on: what the system does; lastChangeDone false: the last change was refused, which the box's
+    // hint then says.
+    void showStartAtLogin(bool on, bool lastChangeDone = true);
     bool startAtLoginTicked() const;
     // The options block below the about lines: one check box per row; the window grows by the
     // rows. Set without reporting them as user choices.

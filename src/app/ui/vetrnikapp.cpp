@@ -1,12 +1,14 @@
 #include "app/ui/vetrnikapp.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "app/autostart.h"
+#include "app/termination.h"
 #include "app/ui/appshell.h"
 #include "app/ui/filenotice.h"
 #include "app/ui/loadingwindow.h"
@@ -14,6 +16,7 @@
 #include "app/ui/recovery.h"
 #include "app/ui/settingswindow.h"
 #include "app/ui/stationrefresher.h"
+#include "core/logging.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "net/webaccess.h"
@@ -34,6 +37,9 @@ void VetrnikApp::setUpApplication()
     // Only the name: an application display name would be appended by the platform to every
     // window caption ("Vetrnik-Z.Hora 468 m n.m. - Vetrnik").
     QApplication::setApplicationName(QStringLiteral("Vetrnik"));
+    // The desktop entry's name (Wayland's app id); on X11 the windows' class is "Vetrnik", which
+    // the entry names as StartupWMClass. Docks so match the windows to the entry's icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Vetrnik"));
     // Closing the main window ends the widget; hiding it to the tray does not.
     QApplication::setQuitOnLastWindowClosed(false);
     InitVetrnikResources();
@@ -90,21 +96,27 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
         shutdown();
         emit finished();
     });
+    // The tray menu's "Ukončit" ends the widget as closing the main window does.
+    connect(m_shell.get(), &AppShell::quitRequested, this, [this] {
+        shutdown();
+        emit finished();
+    });
+    connect(m_shell.get(), &AppShell::warningsRequested, warnings, &WarningsModule::openWindow);
+    connect(main, &MainWindow::refreshRequested, m_shell.get(), &AppShell::refreshNow);
     connect(m_shell.get(), &AppShell::stationSwitched, views, [views](int) { views->stationSwitched(); });
     connect(m_shell.get(), &AppShell::started, warnings, &WarningsModule::start);
     connect(c.Timer4, &QTimer::timeout, warnings, &WarningsModule::timerTick);
     // Start at login: the box shows what the system does each time the window shows, and again
     // after a click, so it shows a refused change as refused.
-    const QStringList profile = settingsPath == AppPaths::settingsFile()
-                                    ? QStringList()
-                                    : QStringList{QStringLiteral("--settings"), settingsPath};
+    // Each settings file has an entry of its own.
+    const QString profile = settingsPath == AppPaths::settingsFile() ? QString() : settingsPath;
     auto autostart = std::make_shared<Autostart>(QCoreApplication::applicationFilePath(), profile);
     SettingsWindow* settingsWindow = m_settingsWindow.get();
     connect(settingsWindow, &SettingsWindow::aboutToShow, this,
             [settingsWindow, autostart] { settingsWindow->showStartAtLogin(autostart->isEnabled()); });
     connect(settingsWindow, &SettingsWindow::startAtLoginToggled, this, [settingsWindow, autostart](bool on) {
-        autostart->setEnabled(on);
-        settingsWindow->showStartAtLogin(autostart->isEnabled());
+        const bool changed = autostart->setEnabled(on);
+        settingsWindow->showStartAtLogin(autostart->isEnabled(), changed);
     });
 
     auto showCommunicationError = [main] { main->controls().Image1->show(); };
@@ -164,6 +176,30 @@ void VetrnikApp::shutdown()
     m_warnings->saveOnExit();
     m_views->runHideStepsOnExit();
     m_shell->saveStationSettings();
+}
+
+void VetrnikApp::saveSession()
+{
+    if (m_shutDown)
+        return;
+    Settings::Batch batch(*m_settings);
+    m_shell->saveWindowPosition();
+    m_warnings->saveOnExit();
+    m_shell->saveStationSettings();
+}
+
+void VetrnikApp::endWithTheSession()
+{
+    if (m_termination)
+        return;
+    m_termination = std::make_unique<TerminationSignals>();
+    connect(m_termination.get(), &TerminationSignals::requested, this, [this](int signalNumber) {
+        qCInfo(lcApp) << "ending on signal" << signalNumber;
+        shutdown();
+        // Not through finished(): a box the exit's failed save showed must not hold the end.
+        QCoreApplication::exit(0);
+    });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { saveSession(); });
 }
 
 void VetrnikApp::showMainWindow()

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <memory>
 
+class TerminationSignals;
 class AppShell;
 class LoadingWindow;
 class MainWindow;
@@ -32,6 +33,12 @@ class VetrnikApp : public QObject
     // The exit steps: tray icon removed, main window position, the picture windows' and the
     // warnings window's positions, the station and always-on-top settings. Runs once.
     void shutdown();
+    // Writes the main and warnings windows' positions and the station settings without ending:
+    // the session manager's request to save before a logout that may still be cancelled.
+    void saveSession();
+    // The end of the session: SIGTERM, SIGINT and SIGHUP run the exit steps and end the event loop;
+    // the session manager's request to save runs saveSession().
+    void endWithTheSession();
 
     MainWindow* mainWindow() const { return m_main.get(); }
     SettingsWindow* settingsWindow() const { return m_settingsWindow.get(); }
@@ -57,6 +64,7 @@ class VetrnikApp : public QObject
 
   private:
     std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<TerminationSignals> m_termination;
     std::unique_ptr<WebAccess> m_web;
     QPointer<LoadingWindow> m_loading;
     std::unique_ptr<MainWindow> m_main;

@@ -249,6 +249,7 @@ struct ViewsModule::Private
                     }
                     const StoredGeometry g = stored(aladin.get(), ImageWindowPositions::Aladin);
                     aladin->move(g.left, g.top);
+                    aladin->fitIntoScreen();
                 } else if (!aladin->isVisible()) {
                     return; // a refetch for a window closed meanwhile
                 }

@@ -12,6 +12,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -109,8 +111,42 @@ void ViewWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+QRect ViewWindow::availableArea() const
+{
+    const QScreen* onScreen = screen() ? screen() : QGuiApplication::primaryScreen();
+    return onScreen ? onScreen->availableGeometry() : QRect();
+}
+
+void ViewWindow::fitIntoScreen()
+{
+    const QRect area = availableArea();
+    if (area.isEmpty())
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room(area.width() - qMax(0, frame.width()), area.height() - qMax(0, frame.height()));
+    if (width() > room.width() || height() > room.height())
+        resize(qMin(width(), qMax(1, room.width())), qMin(height(), qMax(1, room.height())));
+    // Then its right and bottom edges onto the screen. A window whose corner is off the screen
+    // keeps its place: positions are kept however far off (the W key brings windows back).
+    const QRect outer = frameGeometry();
+    if (!area.contains(outer.topLeft()))
+        return;
+    QPoint shift;
+    if (outer.right() > area.right())
+        shift.rx() = area.right() - outer.right();
+    if (outer.bottom() > area.bottom())
+        shift.ry() = area.bottom() - outer.bottom();
+    if (!shift.isNull())
+        move(pos() + shift);
+}
+
 void ViewWindow::setOuterSize(int width, int height)
 {
+    // Never larger than the screen the window opens on; what does not fit is scrolled.
+    if (const QRect area = availableArea(); !area.isEmpty()) {
+        width = qMin(width, area.width());
+        height = qMin(height, area.height());
+    }
     const QSize frame = frameGeometry().size() - size();
     resize(qMax(1, width - qMax(0, frame.width())), qMax(1, height - qMax(0, frame.height())));
     m_pendingOuterSize = isVisible() && frame.isNull() ? QSize(width, height) : QSize();

@@ -32,6 +32,11 @@ class ViewWindow : public QWidget
     // that stored sizes do not grow by a frame at each opening.
     void setOuterSize(int width, int height);
 
+    // Makes the shown window fit the available area of its screen: smaller where it is larger (its
+    // content is then scrolled), and moved up or left until its frame ends on the screen when its
+    // top left corner is on it.
+    void fitIntoScreen();
+
     // The outer size of a window that has not been shown yet: the size it opens with when nothing
     // else is applied. Its client size alone would lose the frame each time it is stored unshown.
     void setUnshownOuterSize(QSize size) { m_unshownOuterSize = size; }
@@ -47,6 +52,8 @@ class ViewWindow : public QWidget
     bool event(QEvent* event) override;
 
   private:
+    QRect availableArea() const;
+
     QSize m_pendingOuterSize;
     QSize m_unshownOuterSize;
     bool m_shown = false;

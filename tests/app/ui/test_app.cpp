@@ -598,10 +598,12 @@ void TestApp::settingsWrittenAtExit()
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
     QVERIFY(rig.main->isAlwaysOnTop());
     rig.main->move(40, 50);
-    // Nothing is written before exit.
+    // The choices are on disk as soon as they are made (a logout may end the widget at any time);
+    // the position only at exit.
     Settings before(rig.settings->path());
-    QCOMPARE(before.selectedStation(), 0);
-    QCOMPARE(before.alwaysOnTop(), false);
+    QCOMPARE(before.selectedStation(), 2);
+    QCOMPARE(before.alwaysOnTop(), true);
+    QVERIFY(before.geometry(GeometrySections::Main).left != 40);
 
     rig.shell->removeTrayIcon();
     rig.shell->saveWindowPosition();
@@ -640,9 +642,12 @@ void TestApp::trayClicks()
     ShellRig rig;
     QVERIFY(rig.start());
     QSystemTrayIcon* tray = rig.shell->trayIcon();
-    // Right click hides; left click shows again and refreshes the selected station once.
+    // A right click opens the tray menu (the platform shows it) and leaves the window as it is;
+    // left click shows a hidden window again and refreshes the selected station once.
+    QVERIFY(tray->contextMenu());
     emit tray->activated(QSystemTrayIcon::Context);
-    QVERIFY(!rig.main->isVisible());
+    QVERIFY(rig.main->isVisible());
+    rig.main->hide();
     rig.server.clearLog();
     emit tray->activated(QSystemTrayIcon::Trigger);
     QVERIFY(rig.main->isVisible());

@@ -230,6 +230,8 @@ void TestAppWiring::applicationSetUpLeavesCaptionsAlone()
     const QString testName = QCoreApplication::applicationName();
     VetrnikApp::setUpApplication();
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Vetrnik"));
+    // The desktop entry's file name, without ".desktop".
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.example.Vetrnik"));
     QVERIFY(!QApplication::quitOnLastWindowClosed());
     QVERIFY(!QApplication::windowIcon().isNull());
     // No display name of its own: the platform would append it to every window caption. Without

@@ -2,11 +2,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHash>
 #include <QImageReader>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -20,6 +22,7 @@
 #include "app/ui/settingswindow.h"
 #include "app/ui/vetrnikapp.h"
 #include "core/settings.h"
+#include "drawingmatch.h"
 #include "testsupport.h"
 #include "views/ui/viewwindows.h"
 #include "warnings/ui/warningspictures.h"
@@ -131,6 +134,8 @@ class TestDesktop : public QObject
     void picturesAtDoubleRatio_data();
     void picturesAtDoubleRatio();
     void iconFileSizes();
+    void drawingComparison_data();
+    void drawingComparison();
     void startAtLoginBox();
     void startAtLoginRowPlace();
 };
@@ -285,12 +290,91 @@ void TestDesktop::iconFileSizes()
                  qPrintable(QStringLiteral("image %1: %2").arg(i).arg(reader.errorString())));
         QCOMPARE(image.width(), image.height());
         sizes << image.width();
-        // Drawn for its size, not another size scaled.
-        const QImage drawn =
-            Pictures::AppIconPixmap(image.width()).toImage().convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(image.convertToFormat(QImage::Format_ARGB32), drawn);
+        // Drawn for its size, not another size scaled. The file was drawn on another machine, whose
+        // antialiasing may round edges differently: the same drawing within rounding.
+        const DrawingMatch match = CompareDrawing(image, Pictures::AppIconPixmap(image.width()).toImage());
+        QVERIFY2(match.matches(), qPrintable(QStringLiteral("%1 px: %2").arg(image.width()).arg(match.describe())));
     }
     QCOMPARE(sizes, (QList<int>{16, 24, 32, 48, 64, 256}));
+}
+
+namespace {
+// The icon as another CPU may draw it: every antialiased edge pixel (partly covered, or unlike a
+// neighbour) rounded `levels` up or down, alternately, in every channel.
+QImage roundedElsewhere(const QImage& drawn, int levels)
+{
+    QImage out = drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage in = out;
+    int flip = 0;
+    for (int y = 0; y < in.height(); ++y)
+        for (int x = 0; x < in.width(); ++x) {
+            const QRgb p = in.pixel(x, y);
+            const bool edge = (qAlpha(p) > 0 && qAlpha(p) < 255) ||
+                              (x + 1 < in.width() && in.pixel(x + 1, y) != p) ||
+                              (y + 1 < in.height() && in.pixel(x, y + 1) != p);
+            if (!edge || qAlpha(p) == 0)
+                continue;
+            const int d = (flip++ % 2) ? levels : -levels;
+            const int a = qBound(1, qAlpha(p) + d, 255);
+            auto ch = [&](int v) { return qBound(0, v + d, a); };
+            out.setPixel(x, y, qRgba(ch(qRed(p)), ch(qGreen(p)), ch(qBlue(p)), a));
+        }
+    return out;
+}
+} // namespace
+
+// The comparison of a stored drawing with a fresh one lets a different rounding pass and catches a
+// different drawing.
+void TestDesktop::drawingComparison_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("matches");
+    for (int size : {16, 32, 256}) {
+        const QByteArray s = QByteArray::number(size);
+        QTest::newRow((s + " same").constData()) << size << QStringLiteral("none") << true;
+        QTest::newRow((s + " edges rounded 1 level apart").constData()) << size << QStringLiteral("round1") << true;
+        QTest::newRow((s + " edges rounded 4 levels apart").constData()) << size << QStringLiteral("round4") << true;
+        QTest::newRow((s + " moved one pixel").constData()) << size << QStringLiteral("moved") << false;
+        // Small sizes are drawn for their pixels; at 256 px a drawing at twice the size scaled down
+        // is the same drawing.
+        if (size < 256)
+            QTest::newRow((s + " scaled from twice the size").constData()) << size << QStringLiteral("scaled") << false;
+        QTest::newRow((s + " a spot added").constData()) << size << QStringLiteral("spot") << false;
+        QTest::newRow((s + " colours shifted").constData()) << size << QStringLiteral("tint") << false;
+    }
+}
+
+void TestDesktop::drawingComparison()
+{
+    QFETCH(int, size);
+    QFETCH(QString, change);
+    QFETCH(bool, matches);
+    const QImage drawn = Pictures::AppIconPixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage other = drawn;
+    if (change == QLatin1String("round1") || change == QLatin1String("round4")) {
+        other = roundedElsewhere(drawn, change == QLatin1String("round1") ? 1 : 4);
+        QVERIFY(other != drawn);
+    } else if (change == QLatin1String("moved")) {
+        other.fill(Qt::transparent);
+        QPainter p(&other);
+        p.drawImage(1, 0, drawn);
+    } else if (change == QLatin1String("scaled")) {
+        other = Pictures::AppIconPixmap(size * 2).toImage().scaled(size, size, Qt::IgnoreAspectRatio,
+                                                                    Qt::SmoothTransformation);
+    } else if (change == QLatin1String("spot")) {
+        QPainter p(&other);
+        const int side = qMax(2, size / 8);
+        p.fillRect(QRect(size / 2 - side / 2, size / 2 - side / 2, side, side), QColor(0, 160, 0));
+    } else if (change == QLatin1String("tint")) {
+        for (int y = 0; y < other.height(); ++y)
+            for (int x = 0; x < other.width(); ++x) {
+                const QRgb p = other.pixel(x, y);
+                other.setPixel(x, y, qRgba(qRed(p), qGreen(p), qMin(qAlpha(p), qBlue(p) + 40), qAlpha(p)));
+            }
+    }
+    const DrawingMatch match = CompareDrawing(other, drawn);
+    QVERIFY2(match.matches() == matches, qPrintable(match.describe()));
 }
 
 // The settings window's box writes and removes the autostart entry, and shows what the system does.
@@ -309,7 +393,9 @@ void TestDesktop::startAtLoginBox()
         QCOMPARE(box->text(), QStringLiteral("Spouštět po přihlášení"));
         window->show();
         QVERIFY(!box->isChecked());
-        const QString entry = config.filePath(QStringLiteral("autostart/org.example.Vetrnik.desktop"));
+        // The profile's own entry, not the default profile's.
+        const QString entry = Autostart(QCoreApplication::applicationFilePath(), ini).entryPath();
+        QVERIFY(entry.startsWith(config.filePath(QStringLiteral("autostart/org.example.Vetrnik-"))));
 
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
         QVERIFY(QFile::exists(entry));
@@ -328,13 +414,29 @@ void TestDesktop::startAtLoginBox()
 
         // Changed outside the widget: the next show reads the system again.
         window->hide();
-        QVERIFY(Autostart(QStringLiteral("/usr/bin/vetrnik")).setEnabled(true));
+        QVERIFY(Autostart(QStringLiteral("/usr/bin/vetrnik"), ini).setEnabled(true));
         window->show();
         QVERIFY(box->isChecked());
         window->hide();
         QVERIFY(QFile::remove(entry));
         window->show();
         QVERIFY(!box->isChecked());
+        window->hide();
+        // Another profile's entry (here the default one's) is not this profile's.
+        QVERIFY(Autostart(QStringLiteral("/usr/bin/vetrnik")).setEnabled(true));
+        window->show();
+        QVERIFY(!box->isChecked());
+        window->hide();
+
+        // A refused change: the box stays unticked and its hint says why.
+        QVERIFY(QDir(config.filePath(QStringLiteral("autostart"))).removeRecursively());
+        QFile blocker(config.filePath(QStringLiteral("autostart")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        window->show();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QVERIFY(!box->isChecked());
+        QCOMPARE(box->toolTip(), QStringLiteral("Automatické spouštění nelze změnit: složku automatického spouštění nelze zapsat."));
         window->hide();
     }
     qunsetenv("XDG_CONFIG_HOME");
