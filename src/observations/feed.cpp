@@ -250,14 +250,11 @@ constexpr QuantityRule rule(Quantity q)
 }
 
 // A bounded value (|value| < 1e6) with 0 or 1 decimals and a decimal comma; "+" before a positive
-// value when plusSign. Rounds half away from zero; a value within 1e-9 of a half counts as the half,
-// so that a number the feed wrote as "0.35" is shown "0,4" although the double is a hair below.
-// A value that rounds to zero has no sign.
+// value when plusSign. Rounds half away from zero (1013.25 -> "1013,3"); a value that rounds to
+// zero has no sign.
 QString fixedText(double value, int decimals, bool plusSign)
 {
-    const double scaled = decimals == 0 ? value : value * 10.0;
-    const double nudged = scaled + (scaled < 0 ? -1e-9 : 1e-9);
-    const long long rounded = std::llround(nudged);
+    const long long rounded = std::llround(decimals == 0 ? value : value * 10.0);
     unsigned long long magnitude = static_cast<unsigned long long>(rounded < 0 ? -rounded : rounded);
     char16_t buffer[32];
     int end = int(std::size(buffer));
