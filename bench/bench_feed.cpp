@@ -1,5 +1,6 @@
 // Parsing one realistic station 0 feed line (58 Cumulus fields and the day's average), full and
-// basic field sets, and reading the line from a file as the refresh does.
+// basic field sets; a line of the common layout in imperial units (°F, mph, inHg, in), every value
+// converted; and reading the line from a file as the refresh does.
 #include "observations/feed.h"
 
 #include <QFile>
@@ -27,6 +28,28 @@ void BM_ParseFeedLine(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * realisticLine.size());
 }
 BENCHMARK(BM_ParseFeedLine)->Arg(0)->Arg(1);
+
+// Published by a station writing imperial units, 58 fields.
+const QString imperialLine = QStringLiteral("14/11/17 02:30:10 17.7 93 16.0 1 0 0 0.00 0.00 30.255 --- 1 mph "
+                                            "F in in 2.4 +0.012 0.13 12.86 0.00 59.5 27 "
+                                            "17.7 -0.5 17.9 00:00 17.5 00:11 1 00:00 3 00:44 30.255 02:30 "
+                                            "30.226 00:00 1.9.4 1099 2 17.7 17.7 0.0 0.000 0 "
+                                            "210 0.00 9 0 0 SSW 386 ft 11.8 0.0 0 0");
+
+void BM_ParseCommonFeedLine(benchmark::State& state)
+{
+    const FeedFormat format{FeedLayout::Common};
+    for (auto _ : state) {
+        FeedParseResult result = ParseFeedLine(imperialLine, format);
+        if (result.status != FeedParseStatus::Ok || !result.reading.pressure.present) {
+            state.SkipWithError("the line did not parse");
+            break;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetBytesProcessed(state.iterations() * imperialLine.size());
+}
+BENCHMARK(BM_ParseCommonFeedLine);
 
 void BM_ReadFeedFile(benchmark::State& state)
 {

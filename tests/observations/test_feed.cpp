@@ -11,6 +11,7 @@ using OptionalNumber = std::optional<double>;
 Q_DECLARE_METATYPE(OptionalText)
 Q_DECLARE_METATYPE(OptionalNumber)
 Q_DECLARE_METATYPE(FeedParseStatus)
+Q_DECLARE_METATYPE(FeedRefusal)
 
 namespace {
 
@@ -54,6 +55,7 @@ const QHash<QString, FeedValue FeedReading::*>& members()
         {QStringLiteral("maxGust"), &FeedReading::maxGust},
         {QStringLiteral("apparentTemperature"), &FeedReading::apparentTemperature},
         {QStringLiteral("averageTemperature"), &FeedReading::averageTemperature},
+        {QStringLiteral("feelsLike"), &FeedReading::feelsLike},
     };
     return map;
 }
@@ -89,6 +91,9 @@ class TestFeed : public QObject
     void failedValuesKeepTheTimeOnly();
     void extraSpaceOfStationTwo_data();
     void extraSpaceOfStationTwo();
+    void refusals_data();
+    void refusals();
+    void builtInFormatReadsAsTheStation();
 
     void numbers_data();
     void numbers();
@@ -310,6 +315,78 @@ void TestFeed::extraSpaceOfStationTwo()
     QCOMPARE(twice.reading.temperature.value, 18.4);
     QCOMPARE(ParseFeedLine(doubled, 0).status, FeedParseStatus::BadValues);
     QCOMPARE(ParseFeedLine(doubled, 1).status, FeedParseStatus::BadValues);
+}
+
+// Why a line was refused, as the result tells it; the status stays what lineShapes pins.
+void TestFeed::refusals_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("station");
+    QTest::addColumn<FeedRefusal>("refusal");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("fieldCount");
+    QTest::addColumn<QString>("fieldText");
+
+    QStringList shorter = realisticFields;
+    shorter.removeLast();
+    QTest::newRow("shown") << realisticLine() << 0 << FeedRefusal::None << 0 << 0 << QString();
+    QTest::newRow("empty line") << QString() << 0 << FeedRefusal::BadTime << 2 << 0 << QString();
+    QTest::newRow("24:10:00") << lineWithField(2, QStringLiteral("24:10:00")) << 1 << FeedRefusal::BadTime
+                              << 2 << 0 << QStringLiteral("24:10:00");
+    QTest::newRow("58 fields") << shorter.join(u' ') << 0 << FeedRefusal::TooFewFields << 0 << 58
+                               << QString();
+    QTest::newRow("bad wind, station 0") << lineWithField(6, QStringLiteral("--")) << 0
+                                         << FeedRefusal::BadNumber << 6 << 0 << QStringLiteral("--");
+    QTest::newRow("60th field") << realisticLine() + QStringLiteral(" 17.0") << 3 << FeedRefusal::BadNumber
+                                << 59 << 0 << QStringLiteral("16.2 17.0");
+    QTest::newRow("long bad number cut")
+        << lineWithField(3, QString(500, u'x')) << 0 << FeedRefusal::BadNumber << 3 << 0
+        << QString(FeedQuoteLength, u'x');
+    QTest::newRow("huge line") << realisticLine() + QString(MaxFeedLineLength, u' ') << 0
+                               << FeedRefusal::LineTooLong << 0 << 0 << QString();
+    QTest::newRow("station out of range")
+        << realisticLine() << 5 << FeedRefusal::UnknownStation << 0 << 0 << QString();
+}
+
+void TestFeed::refusals()
+{
+    QFETCH(QString, line);
+    QFETCH(int, station);
+    QFETCH(FeedRefusal, refusal);
+    QFETCH(int, field);
+    QFETCH(int, fieldCount);
+    QFETCH(QString, fieldText);
+
+    const FeedParseResult result = ParseFeedLine(line, station);
+    QCOMPARE(result.layout, FeedLayout::BuiltIn);
+    QCOMPARE(result.refusal, refusal);
+    QCOMPARE(result.status == FeedParseStatus::Ok, refusal == FeedRefusal::None);
+    QCOMPARE(result.field, field);
+    QCOMPARE(result.fieldCount, fieldCount);
+    QCOMPARE(result.fieldText, fieldText);
+    QCOMPARE(FeedRefusalText(result).isEmpty(), refusal == FeedRefusal::None);
+}
+
+// The built-in layout given as a format reads a line as the station with the same flags does.
+void TestFeed::builtInFormatReadsAsTheStation()
+{
+    QStringList fields = realisticFields;
+    fields[2].prepend(u' ');
+    const QString doubled = fields.join(u' ');
+
+    const FeedParseResult full = ParseFeedLine(realisticLine(), FeedFormat{FeedLayout::BuiltIn, true, false});
+    QCOMPARE(full.status, FeedParseStatus::Ok);
+    compareReadings(full.reading, ParseFeedLine(realisticLine(), 0).reading);
+    QVERIFY(full.reading.windSpeed.present);
+
+    const FeedParseResult basic = ParseFeedLine(doubled, FeedFormat{FeedLayout::BuiltIn, false, true});
+    QCOMPARE(basic.status, FeedParseStatus::Ok);
+    compareReadings(basic.reading, ParseFeedLine(doubled, 2).reading);
+    QVERIFY(!basic.reading.windSpeed.present);
+    QCOMPARE(ParseFeedLine(doubled, FeedFormat{FeedLayout::BuiltIn, false, false}).status,
+             FeedParseStatus::BadValues);
+    // Field 59 is the day's average here, never a feels-like temperature.
+    QVERIFY(!full.reading.feelsLike.present);
 }
 
 void TestFeed::numbers_data()
