@@ -9,6 +9,7 @@
 // file and scratch download folder, so it touches nothing of an installed widget.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QImage>
@@ -195,8 +196,18 @@ void runSteps(std::shared_ptr<Steps> steps, QObject* context, std::function<bool
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's own screen is 800 x 800, smaller than the designed sizes of the map
+    // and ALADIN windows (which never outgrow their screen): a desktop-sized screen instead.
+    QTemporaryDir screenFolder;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        const QString description = screenFolder.filePath(QStringLiteral("screen.json"));
+        QFile file(description);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1200,
+                          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(description));
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vetrnik"));
     QApplication::setQuitOnLastWindowClosed(false);

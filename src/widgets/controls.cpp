@@ -134,6 +134,7 @@ Label::Label(QWidget* parent, const char* objectName, int x, int y, const QStrin
     setMargin(0);
     setIndent(0);
     setToolTipDuration(HintDisplayMs);
+    m_designPos = QPoint(x, y);
     move(x, y);
     setCaption(text);
 }
@@ -190,6 +191,15 @@ void Label::fitText()
     }
     if (f != font())
         setFont(f);
+    if (!m_autoSize && !m_box.isEmpty() && (alignment() & Qt::AlignVCenter)) {
+        // Text centred in a designed box keeps the box's place: the box has room above and below
+        // the text. Moved up by an accent's height (as a text placed by its top is), a capital's
+        // accent would fall outside the parent and be cut away.
+        move(m_designPos);
+        const QFontMetrics fm(font());
+        resize(qMax(m_box.width(), fm.horizontalAdvance(text) + 2 * frameWidth()), m_box.height());
+        return;
+    }
     FitToText(this);
     if (!m_autoSize && !m_box.isEmpty()) {
         // The designed box, widened only when a font with wider figures would clip the text.

@@ -106,6 +106,7 @@ class Label : public QLabel
 
     bool m_autoSize = true;
     QSize m_box;
+    QPoint m_designPos; // where the label was placed by design
     QFont m_designFont;
     int m_rightLimit = 0;
     bool m_activatable = false;

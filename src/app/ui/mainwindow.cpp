@@ -94,6 +94,9 @@ void MainWindow::build()
         label("Label19", 165, 88, QStringLiteral("--,-"), 11, false, Blue, QStringLiteral("srážky (mm/h)"));
     c.Label20 =
         label("Label20", 162, 100, QStringLiteral("--,-"), 13, true, Navy, QStringLiteral("srážky (mm/den)"));
+    // The rain rate is written across the gauge's foot: drawn over the picture, never under it.
+    c.Label19->raise();
+    c.Label20->raise();
     c.Image4 = new Picture(this, "Image4", QRect(194, 65, 32, 32), Pictures::Wind);
     SetHint(c.Image4, QStringLiteral("vítr (km/h)"));
     c.lvitr = label("lvitr", 198, 88, QStringLiteral("--,-"), 13, true);

@@ -362,7 +362,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     placeLabel(this,
                QStringLiteral("Najetí myši na ikonu zobrazí aktuální teplotu pro vybranou meteostanici"), 48,
                95, DesignFont(15), black, right);
-    placeLabel(this, QStringLiteral("pravý klik myši na ikonu - skryje okno Vetrnik   [ESC klávesa]"), 48,
+    placeLabel(this, QStringLiteral("pravý klik myši na ikonu - nabídka   [ESC klávesa skryje okno]"), 48,
                117, DesignFont(15), navy, right);
     placeLabel(this, QStringLiteral("levý klik myši na ikonu - zobrazí okno Vetrnik"), 48, 139,
                DesignFont(15), navy, right);

@@ -38,6 +38,7 @@ class TestAppWindows : public QObject
     void linkClicksReachTheirSignals_data();
     void linkClicksReachTheirSignals();
     void errorImageAboveVersionImage();
+    void rainReadingsAboveTheGauge();
     void settingsWindow();
     void settingsWindowMarksLastEntryBeyondList();
     void loadingWindow();
@@ -235,6 +236,10 @@ void TestAppWindows::panelBar()
     QCOMPARE(w.height(), 432);
     QCOMPARE(c.Panel1->geometry(), QRect(0, 257, 232, 175));
     QCOMPARE(c.Panel2->text(), QStringLiteral("S K R Ý T   S T A N I C E"));
+    // The caption keeps its box in the bar: moved up by the capital's accent, the accent would be
+    // cut away by the bar's edge.
+    QCOMPARE(c.Panel2->pos(), QPoint(1, 1));
+    QVERIFY(c.Panel1->rect().contains(c.Panel2->geometry()));
     for (int i = 0; i < 4; ++i)
         QVERIFY(c.rows[i]->isVisible());
     QVERIFY(!c.rows[4]->isVisible());
@@ -384,6 +389,20 @@ void TestAppWindows::errorImageAboveVersionImage()
     QCOMPARE(w.childAt(inside), c.Image1);
     c.Image1->hide();
     QCOMPARE(w.childAt(inside), c.Image5);
+}
+
+// The rain readings written across the gauge's foot are drawn over the picture.
+void TestAppWindows::rainReadingsAboveTheGauge()
+{
+    MainWindow w;
+    const MainWindow::Controls& c = w.controls();
+    w.SetRainGroupVisible(true);
+    for (QWidget* reading : {static_cast<QWidget*>(c.Label19), static_cast<QWidget*>(c.Label20)}) {
+        const QRect overlap = reading->geometry().intersected(c.Image3->geometry());
+        if (!overlap.isEmpty())
+            QCOMPARE(w.childAt(overlap.center()), reading);
+    }
+    QVERIFY(c.Label19->geometry().intersects(c.Image3->geometry()));
 }
 
 void TestAppWindows::settingsWindowMarksLastEntryBeyondList()

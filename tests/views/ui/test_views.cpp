@@ -1143,7 +1143,7 @@ void TestViews::helpTexts_data()
     fixed("tray hint", QPoint(48, 95),
           QStringLiteral("Najetí myši na ikonu zobrazí aktuální teplotu pro vybranou meteostanici"));
     fixed("right click", QPoint(48, 117),
-          QStringLiteral("pravý klik myši na ikonu - skryje okno Vetrnik   [ESC klávesa]"));
+          QStringLiteral("pravý klik myši na ikonu - nabídka   [ESC klávesa skryje okno]"));
     fixed("left click", QPoint(48, 139), QStringLiteral("levý klik myši na ikonu - zobrazí okno Vetrnik"));
     fixed("PT", QPoint(48, 179), QStringLiteral("PT"));
     fixed("PT legend", QPoint(73, 179), QStringLiteral("- průměrná denní teplota (°C)"));
