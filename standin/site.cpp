@@ -138,6 +138,18 @@ SiteReply StandinSite::serve(const QString& path, const QDateTime& now)
         if (path == QLatin1Char('/') + s.webPage)
             return HtmlReply(QStringLiteral("Meteostanice %1").arg(s.name), StationPageBody(s, now));
     }
+    // Own stations' feeds in the common layout, and a web page where a feed should be.
+    static const QHash<QString, standin::OwnFeed> ownFeeds = {
+        {QStringLiteral("/vlastni/metric.txt"), standin::OwnFeed::Metric},
+        {QStringLiteral("/vlastni/imperial.txt"), standin::OwnFeed::Imperial},
+        {QStringLiteral("/vlastni/dotdate.txt"), standin::OwnFeed::DotDate},
+        {QStringLiteral("/vlastni/broken-pressure.txt"), standin::OwnFeed::BrokenPressure},
+        {QStringLiteral("/vlastni/short.txt"), standin::OwnFeed::Short},
+    };
+    if (const auto own = ownFeeds.constFind(path); own != ownFeeds.cend())
+        return {200, TextPlain, standin::OwnFeedLine(*own, now)};
+    if (path == QLatin1String("/vlastni/html.txt"))
+        return HtmlReply(QStringLiteral("Moje meteostanice"), StationPageBody(Station(0), now));
     if (path == QLatin1String("/meteo/ZH/rekordy.txt"))
         return {200, "text/plain; charset=windows-1250", standin::RecordsFile()};
     if (path == QLatin1String("/download/Letnicas.txt")) {

@@ -339,6 +339,61 @@ QByteArray FeedLine(int station, const QDateTime& localMoment)
     return line + "\r\n";
 }
 
+QByteArray OwnFeedLine(OwnFeed feed, const QDateTime& localMoment)
+{
+    QByteArray base = FeedLine(0, localMoment);
+    base.chop(2); // CR LF
+    QList<QByteArray> f = base.split(' ');
+    const WeatherPoint p = WeatherAt(0, localMoment);
+    // Field 59 of newer software: the feels-like temperature (°C; never written in °F here).
+    const double feelsLike = ApparentTemperature(p.temperature, p.humidity, p.windAverage) - 0.8;
+    const bool imperial = feed == OwnFeed::Imperial;
+    const bool dotted = feed == OwnFeed::DotDate;
+    auto at = [&f](int field) -> QByteArray& { return f[field - 1]; };
+    auto valueOf = [&f](int field) { return f[field - 1].toDouble(); };
+    auto number = [dotted](double v, int decimals, bool sign = false) {
+        QByteArray s = Num(v, decimals);
+        if (sign && !s.startsWith('-'))
+            s.prepend('+');
+        if (dotted)
+            s.replace('.', ',');
+        return s;
+    };
+    const double windScale = imperial ? 1.0 / 1.609344 : dotted ? 1.0 / 1.852 : 1.0;
+    const double inHg = 33.8638866667;
+    for (int field : {3, 5, 23, 25, 27, 29, 42, 43, 55})
+        at(field) = number(imperial ? valueOf(field) * 9.0 / 5.0 + 32.0 : valueOf(field), 1);
+    at(26) = number(imperial ? valueOf(26) * 9.0 / 5.0 : valueOf(26), 1, true);
+    for (int field : {6, 7, 18, 31, 33, 41})
+        at(field) = number(valueOf(field) * windScale, 1);
+    for (int field : {9, 10, 20, 21, 22, 48})
+        at(field) = imperial ? number(valueOf(field) / 25.4, 2) : number(valueOf(field), 1);
+    for (int field : {11, 35, 37})
+        at(field) = imperial ? number(valueOf(field) / inHg, 3) : number(valueOf(field), 1);
+    at(19) = imperial ? number(valueOf(19) / inHg, 3, true) : number(valueOf(19), 1, true);
+    if (imperial) {
+        at(53) = QByteArray::number(std::lround(valueOf(53) * 3.28084));
+        at(54) = "ft";
+    }
+    at(14) = imperial ? "mph" : dotted ? "kts" : "km/h";
+    at(15) = imperial ? "F" : "C";
+    at(16) = imperial ? "in" : dotted ? "mb" : "hPa";
+    at(17) = imperial ? "in" : "mm";
+    if (dotted)
+        at(1) = localMoment.toString(QStringLiteral("dd.MM.yy")).toLatin1();
+    if (imperial)
+        f.removeLast(); // 58 fields: older software writes no field 59
+    else
+        at(59) = number(feelsLike, 1);
+    if (dotted)
+        f << at(10); // 60: rain this week, the day's so far
+    if (feed == OwnFeed::BrokenPressure)
+        at(11) = "9999.00";
+    if (feed == OwnFeed::Short)
+        f = f.mid(0, 20);
+    return f.join(' ') + "\r\n";
+}
+
 bool IsSummerTime(const QDateTime& moment)
 {
     static const QTimeZone prague("Europe/Prague");

@@ -31,6 +31,17 @@ double DewPoint(double temperature, double humidity);
 // with CR LF. Station 2 writes two spaces before the temperature in odd minutes.
 QByteArray FeedLine(int station, const QDateTime& localMoment);
 
+// The feeds of "own" stations: the common realtime.txt layout as station software writes it for
+// its owner, built from station 0's weather, ending with CR LF.
+enum class OwnFeed {
+    Metric,         // km/h, C, hPa, mm; "/" dates; 59 fields, field 59 the feels-like temperature
+    Imperial,       // mph, F, in (inches of mercury), in; "/" dates; 58 fields
+    DotDate,        // kts, C, mb, mm; "." dates and decimal commas; 60 fields (59 feels-like, 60 rain week)
+    BrokenPressure, // Metric with the pressure a station without a barometer writes: 9999.00
+    Short,          // the first 20 fields of Metric
+};
+QByteArray OwnFeedLine(OwnFeed feed, const QDateTime& localMoment);
+
 // Whether summer time is in force in the stations' region (Central European) at that moment.
 bool IsSummerTime(const QDateTime& moment);
 

@@ -204,3 +204,17 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
     m_lines.insert(insertAfter + 1, line);
     return true;
 }
+
+bool IniDocument::removeSection(const QString& section)
+{
+    const QByteArray name = section.toUtf8().trimmed();
+    bool removed = false;
+    for (int s = findSection(name); s >= 0; s = findSection(name)) {
+        qsizetype end = s + 1;
+        while (end < m_lines.size() && m_lines.at(end).kind != Kind::Section)
+            ++end;
+        m_lines.remove(s, end - s);
+        removed = true;
+    }
+    return removed;
+}

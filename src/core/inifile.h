@@ -34,6 +34,10 @@ class IniDocument
     // be written on one line as a name.
     bool setValue(const QString& section, const QString& key, const QString& value);
 
+    // Removes every section of that name with its lines up to the next section header: its keys and
+    // the comments and blank lines among them. True when there was one.
+    bool removeSection(const QString& section);
+
     // True when parse() dropped content beyond MaxBytes.
     bool truncated() const { return m_truncated; }
 

@@ -123,8 +123,11 @@ std::optional<QString> Settings::stored(const QString& section, const QString& k
     // The last pending write of the key wins.
     for (qsizetype i = m_pending.size() - 1; i >= 0; --i) {
         const Change& c = m_pending.at(i);
-        if (c.section.compare(section, Qt::CaseInsensitive) == 0 &&
-            c.key.compare(key, Qt::CaseInsensitive) == 0)
+        if (c.section.compare(section, Qt::CaseInsensitive) != 0)
+            continue;
+        if (c.key.isEmpty())
+            return std::nullopt; // the section was removed
+        if (c.key.compare(key, Qt::CaseInsensitive) == 0)
             return IniDocument::storableValue(c.value);
     }
     if (std::optional<QString> v = readable(m_path).value(section, key))
@@ -173,7 +176,9 @@ bool Settings::save(const QList<Change>& changes)
     if (!doc)
         return false;
     for (const Change& c : changes) {
-        if (!doc->setValue(c.section, c.key, c.value))
+        if (c.key.isEmpty())
+            doc->removeSection(c.section);
+        else if (!doc->setValue(c.section, c.key, c.value))
             return false;
     }
     const QByteArray bytes = doc->serialize();
@@ -195,7 +200,7 @@ bool Settings::save(const QList<Change>& changes)
 bool Settings::write(const QList<Change>& changes)
 {
     for (const Change& c : changes) {
-        if (!IniDocument::isWritableName(c.section) || !IniDocument::isWritableName(c.key))
+        if (!IniDocument::isWritableName(c.section) || (!c.key.isEmpty() && !IniDocument::isWritableName(c.key)))
             return false;
     }
     if (m_batchDepth > 0) {
@@ -394,6 +399,82 @@ QString Settings::extraCertificatesFile() const
 bool Settings::setExtraCertificatesFile(const QString& pemPath)
 {
     return writeText(kServers, QStringLiteral("certifikaty"), pemPath);
+}
+
+namespace {
+const QString kOwnName = QStringLiteral("nazev");
+const QString kOwnAddress = QStringLiteral("adresa");
+const QString kOwnLatitude = QStringLiteral("sirka");
+const QString kOwnLongitude = QStringLiteral("delka");
+const QString kOwnAltitude = QStringLiteral("vyska");
+const QString kOwnAladin = QStringLiteral("aladin");
+const QString kOwnForecast = QStringLiteral("predpoved");
+
+bool isOwnStationIndex(int index)
+{
+    return index >= 0 && index < OwnStationCount;
+}
+} // namespace
+
+QString Settings::ownStationSection(int index)
+{
+    return QStringLiteral("vlastni%1").arg(index + 1);
+}
+
+std::optional<OwnStation> Settings::ownStation(int index) const
+{
+    if (!isOwnStationIndex(index))
+        return std::nullopt;
+    const QString section = ownStationSection(index);
+    OwnStationText text;
+    text.address = readText(section, kOwnAddress);
+    if (text.address.trimmed().isEmpty())
+        return std::nullopt;
+    text.name = readText(section, kOwnName);
+    text.latitude = readText(section, kOwnLatitude);
+    text.longitude = readText(section, kOwnLongitude);
+    text.altitude = readText(section, kOwnAltitude);
+    text.aladin = readText(section, kOwnAladin);
+    text.forecastPlace = readText(section, kOwnForecast);
+    return OwnStationFromStored(text);
+}
+
+QList<std::pair<int, OwnStation>> Settings::ownStations() const
+{
+    QList<std::pair<int, OwnStation>> stations;
+    for (int i = 0; i < OwnStationCount; ++i) {
+        if (std::optional<OwnStation> s = ownStation(i))
+            stations.append({i, *s});
+    }
+    return stations;
+}
+
+bool Settings::setOwnStation(int index, const OwnStation& station)
+{
+    if (!isOwnStationIndex(index) || !OwnStationAddressProblem(station.address).isEmpty())
+        return false;
+    OwnStation kept = station;
+    kept.name = CleanOwnStationName(station.name);
+    const OwnStationText text = OwnStationToText(kept);
+    const QString section = ownStationSection(index);
+    return write({{section, kOwnName, text.name},
+                  {section, kOwnAddress, text.address},
+                  {section, kOwnLatitude, text.latitude},
+                  {section, kOwnLongitude, text.longitude},
+                  {section, kOwnAltitude, text.altitude},
+                  {section, kOwnAladin, text.aladin},
+                  {section, kOwnForecast, text.forecastPlace}});
+}
+
+bool Settings::removeOwnStation(int index)
+{
+    if (!isOwnStationIndex(index))
+        return false;
+    const QString section = ownStationSection(index);
+    QList<Change> changes{{section, QString(), QString()}};
+    if (!m_presetPath.isEmpty() && readable(m_presetPath).value(section, kOwnAddress))
+        changes.append({section, kOwnAddress, QString()});
+    return write(changes);
 }
 
 QUrl BuildServerUrl(const QString& hostValue, Scheme scheme, const QString& path)

@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QString>
 #include <QUrl>
+
+#include "core/ownstation.h"
 #include <optional>
 
 // The four outside servers. Their hosts are settings (section "servery").
@@ -167,11 +169,24 @@ class Settings : public QObject
     QString extraCertificatesFile() const;
     bool setExtraCertificatesFile(const QString& pemPath);
 
+    // Own stations: sections "vlastni1" to "vlastni4" (index 0 to 3), keys "nazev", "adresa",
+    // "sirka", "delka", "vyska", "aladin", "predpoved", all empty by default. A section without a
+    // usable address is no station; see OwnStationFromStored for the other values.
+    static QString ownStationSection(int index);
+    std::optional<OwnStation> ownStation(int index) const;
+    // The stations there are, with their index, in index order.
+    QList<std::pair<int, OwnStation>> ownStations() const;
+    // Writes every key of the section in one write. False for an index outside 0..3, a station
+    // whose address OwnStationAddressProblem refuses, or a failed write. The name is stored cleaned.
+    bool setOwnStation(int index, const OwnStation& station);
+    // Removes the section. A preset file that still holds the station gets an empty address over it.
+    bool removeOwnStation(int index);
+
   private:
     struct Change
     {
         QString section;
-        QString key;
+        QString key; // empty: the whole section goes
         QString value;
     };
     std::optional<QString> stored(const QString& section, const QString& key) const;

@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <limits>
+#include <memory>
 
 #if QT_CONFIG(ssl)
 #include <QSslCertificate>
@@ -367,6 +368,62 @@ void WebAccess::DownloadToFile(const QUrl& url, const QString& localPath, QObjec
             ok = false;
         }
         transfer->finish(reply, ok);
+    });
+}
+
+void WebAccess::FetchBytes(const QUrl& url, qint64 maxBytes, QObject* context,
+                           std::function<void(const FetchResult& result)> done)
+{
+    auto result = std::make_shared<FetchResult>();
+    Callback callback(context, [result, done = std::move(done)](bool) { done(*result); });
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty()) {
+        result->outcome = FetchResult::Outcome::NoAnswer;
+        callback.callLater(this, false);
+        return;
+    }
+    QNetworkRequest request = prepareRequest(url);
+    PurgeCacheEntry(request);
+    emit requestSent(request.url(), true);
+    QNetworkReply* reply = d->manager->get(request);
+
+    ReplyLimits limits = d->limits;
+    limits.maxBodyBytes = qBound<qint64>(0, maxBytes, limits.maxBodyBytes);
+    auto* transfer = new Transfer(this, reply, limits, context, std::move(callback));
+    auto body = std::make_shared<QByteArray>();
+    auto drain = [transfer, reply, body] {
+        if (transfer->m_abort != Transfer::Abort::None)
+            return false;
+        const QByteArray chunk = reply->readAll();
+        if (!transfer->m_budget->take(chunk.size()))
+            return false;
+        body->append(chunk);
+        return true;
+    };
+    connect(reply, &QNetworkReply::readyRead, transfer, drain);
+    connect(reply, &QNetworkReply::finished, transfer, [transfer, reply, body, drain, result] {
+        using Outcome = FetchResult::Outcome;
+        const bool drained = drain();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        result->httpStatus = status;
+        if (transfer->m_abort == Transfer::Abort::TooLarge)
+            result->outcome = Outcome::TooLarge;
+        else if (status == 0)
+            result->outcome = Outcome::NoAnswer;
+        else if (!isSuccessStatus(status))
+            result->outcome = Outcome::HttpStatus;
+        else if (!drained || reply->error() != QNetworkReply::NoError)
+            result->outcome = Outcome::Failed;
+        else {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            const bool encoded = reply->hasRawHeader(QByteArrayLiteral("Content-Encoding"));
+            if (length.isValid() && !encoded && length.toLongLong() != body->size()) {
+                result->outcome = Outcome::Failed;
+            } else {
+                result->outcome = Outcome::Ok;
+                result->body = *body;
+            }
+        }
+        transfer->finish(reply, result->outcome == Outcome::Ok);
     });
 }
 

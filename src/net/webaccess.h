@@ -12,6 +12,21 @@
 class QNetworkAccessManager;
 class QNetworkRequest;
 
+// What FetchBytes brought.
+struct FetchResult
+{
+    enum class Outcome {
+        Ok,         // status 2xx and the whole body
+        NoAnswer,   // no HTTP answer: refused, no such host, TLS failed, timed out
+        HttpStatus, // the server answered with a status other than 2xx (httpStatus)
+        TooLarge,   // the body is, or is announced as, longer than allowed
+        Failed,     // anything else (a connection cut mid-body, a body shorter than announced)
+    };
+    Outcome outcome = Outcome::Failed;
+    int httpStatus = 0; // the final answer's status; 0 without one
+    QByteArray body;    // with Ok only
+};
+
 class WebAccess : public QObject
 {
     Q_OBJECT
@@ -39,6 +54,12 @@ class WebAccess : public QObject
     // mid-download stops the download), nor if this WebAccess is destroyed first.
     void DownloadToFile(const QUrl& url, const QString& localPath, QObject* context,
                         std::function<void(bool ok)> done, bool purgeCache = true);
+
+    // Fetches url into memory, for bodies of at most maxBytes (and the limits' maxBodyBytes).
+    // done is called exactly once, later, from the event loop, under the same rules as for
+    // DownloadToFile (never if context or this WebAccess is destroyed first).
+    void FetchBytes(const QUrl& url, qint64 maxBytes, QObject* context,
+                    std::function<void(const FetchResult& result)> done);
 
     // True when the server answers url with status 200 or 302 (redirects not followed, body not
     // read). A url without "http://" (in any letter case) gets it in front.
