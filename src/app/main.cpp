@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <cstdio>
 #include <memory>
 
@@ -65,6 +66,19 @@ int main(int argc, char* argv[])
         QObject::connect(&instance, &SingleInstance::showRequested, widget.get(),
                          &VetrnikApp::showMainWindow);
         widget->start();
+    });
+    // Neither a lock nor a socket in the runtime folder: a second widget on this settings file could
+    // start; said once, without holding up the start.
+    QObject::connect(&instance, &SingleInstance::cannotPreventSecond, &app, [](const QString& folder) {
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Vetrnik"),
+                                    QStringLiteral("Druhému spuštění Vetrniku se stejným nastavením nelze "
+                                                   "zabránit: do složky %1 nelze zapsat.")
+                                        .arg(QDir::toNativeSeparators(folder)),
+                                    QMessageBox::Ok);
+        box->setObjectName(QStringLiteral("secondStartNotice"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setTextFormat(Qt::PlainText);
+        box->open();
     });
     instance.claim();
     const int rc = app.exec();

@@ -1,6 +1,9 @@
 #include "app/ui/singleinstance.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QSysInfo>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -27,8 +30,25 @@ QString SingleInstance::serverName(const QString& settingsPath)
     return QStringLiteral("vetrnik-") + QString::fromLatin1(hash.left(24));
 }
 
+namespace {
+QString g_runtimeFolderOverride;
+QString g_lockFolderOverride;
+} // namespace
+
+void SingleInstance::setRuntimeFolderForTests(const QString& folder)
+{
+    g_runtimeFolderOverride = folder;
+}
+
+void SingleInstance::setLockFolderForTests(const QString& folder)
+{
+    g_lockFolderOverride = folder;
+}
+
 QString SingleInstance::runtimeFolder()
 {
+    if (!g_runtimeFolderOverride.isEmpty())
+        return g_runtimeFolderOverride;
     // On Unix $XDG_RUNTIME_DIR (or a 0700 folder Qt makes and checks for the user; Qt gives none
     // when someone else owns it); never the shared temporary folder itself.
     static const QString folder = [] {
@@ -66,7 +86,8 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::lockFilePath() const
 {
-    return QDir(runtimeFolder()).filePath(m_name + QStringLiteral(".lock"));
+    const QString folder = g_lockFolderOverride.isEmpty() ? runtimeFolder() : g_lockFolderOverride;
+    return QDir(folder).filePath(m_name + QStringLiteral(".lock"));
 }
 
 void SingleInstance::claim()
@@ -81,13 +102,11 @@ void SingleInstance::claim()
             becomePrimary();
             return;
         }
-        if (m_lock->error() != QLockFile::LockFailedError) {
-            // No lock can be made here at all (an unwritable runtime folder): run rather than never
-            // start; the socket still lets a later start find this one.
+        // Taken by another start, or no lock can be made here at all (a read-only or full runtime
+        // folder): either way a running widget may answer on the socket, and then this start ends.
+        m_lockMissing = m_lock->error() != QLockFile::LockFailedError;
+        if (m_lockMissing)
             m_lock.reset();
-            becomePrimary();
-            return;
-        }
         askRunningInstance();
     });
 }
@@ -104,7 +123,7 @@ void SingleInstance::askRunningInstance()
         if (m_decided || m_probe->state() == QLocalSocket::ConnectedState)
             return;
         if (++m_attempts >= kConnectAttempts) {
-            decideSecondary(); // the lock's holder does not answer: end all the same
+            nobodyAnswered();
             return;
         }
         QTimer::singleShot(kConnectRetryMs, this, [this] {
@@ -113,6 +132,43 @@ void SingleInstance::askRunningInstance()
         });
     });
     m_probe->connectToServer(m_socket);
+}
+
+void SingleInstance::nobodyAnswered()
+{
+    if (m_decided)
+        return;
+    if (m_lockMissing) {
+        // No lock here and no widget on the socket: run, unprotected.
+        becomePrimary();
+        return;
+    }
+    // The lock is taken and nobody answers. A lock that names a live process of this host is a
+    // widget that has not listened yet (or whose socket went away): end, as before. A lock that
+    // cannot be read (a folder, an empty or damaged file) or names another host would block every
+    // start for good: it is stale, moved aside and taken over.
+    qint64 pid = 0;
+    QString host, application;
+    const bool readable = m_lock->getLockInfo(&pid, &host, &application);
+    if (readable && pid > 0 && host == QSysInfo::machineHostName()) {
+        decideSecondary();
+        return;
+    }
+    const QString path = lockFilePath();
+    const QString aside = path + QStringLiteral(".stale-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    if (!QFile::rename(path, aside)) {
+        if (QFileInfo(path).isDir())
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    }
+    if (!m_lock->tryLock(0)) {
+        m_lock.reset();
+        m_lockMissing = true;
+    }
+    if (m_probe)
+        m_probe->abort();
+    becomePrimary();
 }
 
 void SingleInstance::decideSecondary()
@@ -132,7 +188,11 @@ void SingleInstance::becomePrimary()
     // stale and may go. Without the lock, another's socket is left alone.
     if (m_lock)
         QLocalServer::removeServer(m_socket);
-    m_server->listen(m_socket);
+    const bool listening = m_server->listen(m_socket);
+    // Without the lock a second widget can only be kept off by the socket, and without both not at
+    // all: said once, naming the folder.
+    if (!m_lock && !listening)
+        emit cannotPreventSecond(runtimeFolder());
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = m_server->nextPendingConnection()) {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);

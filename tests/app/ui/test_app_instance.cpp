@@ -28,7 +28,18 @@ class TestAppInstance : public QObject
     void racingStartsLeaveOneOwner();
     void startWithoutTheLockNeverOwns();
     void racingProcessesLeaveOneWidget();
+    void noLockAsksTheSocketFirst();
+    void neitherLockNorSocketRunsAndSaysSo();
+    void unreadableLockIsTakenOver_data();
+    void unreadableLockIsTakenOver();
+    void cleanup();
 };
+
+void TestAppInstance::cleanup()
+{
+    SingleInstance::setRuntimeFolderForTests(QString());
+    SingleInstance::setLockFolderForTests(QString());
+}
 
 namespace {
 enum class Outcome { Undecided, Primary, Secondary };
@@ -208,6 +219,76 @@ void TestAppInstance::startWithoutTheLockNeverOwns()
     holder.unlock();
     SingleInstance next(ini);
     QCOMPARE(claim(next), Outcome::Primary);
+}
+
+// No lock can be made (its folder is read-only or full; here the folder's place is taken by a
+// file): the start asks the socket before it runs, and a running widget keeps it off.
+void TestAppInstance::noLockAsksTheSocketFirst()
+{
+    ScratchFolder scratch;
+    const QString ini = scratch.file(QStringLiteral("vetrnik.ini"));
+    SingleInstance first(ini);
+    QCOMPARE(claim(first), Outcome::Primary);
+    QSignalSpy show(&first, &SingleInstance::showRequested);
+    const QString notAFolder = scratch.file(QStringLiteral("full"));
+    QFile blocker(notAFolder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SingleInstance::setLockFolderForTests(notAFolder);
+    SingleInstance second(ini);
+    QCOMPARE(claim(second), Outcome::Secondary);
+    QTRY_COMPARE(show.count(), 1);
+}
+
+// Neither a lock nor a socket can be made: the start runs (never blocks the user) and says once
+// that a second widget cannot be kept off, naming the folder.
+void TestAppInstance::neitherLockNorSocketRunsAndSaysSo()
+{
+    ScratchFolder scratch;
+    const QString notAFolder = scratch.file(QStringLiteral("full"));
+    QFile blocker(notAFolder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SingleInstance::setRuntimeFolderForTests(notAFolder);
+    SingleInstance only(scratch.file(QStringLiteral("vetrnik.ini")));
+    QSignalSpy said(&only, &SingleInstance::cannotPreventSecond);
+    QCOMPARE(claim(only), Outcome::Primary);
+    QCOMPARE(said.count(), 1);
+    QCOMPARE(said.first().first().toString(), notAFolder);
+}
+
+// A lock that cannot be read (a folder, an empty file, garbage) or names another host blocked every
+// start for good; once nobody answers on the socket it is moved aside and taken over.
+void TestAppInstance::unreadableLockIsTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("content"); // "<folder>": a folder in the lock's place
+    QTest::newRow("a folder") << QByteArray("<folder>");
+    QTest::newRow("an empty file") << QByteArray();
+    QTest::newRow("garbage") << QByteArray("\xff\xfe garbage\n\n");
+    QTest::newRow("another host") << QByteArray("4242\nvetrnik\nsome-other-host.example\n");
+}
+
+void TestAppInstance::unreadableLockIsTakenOver()
+{
+    QFETCH(QByteArray, content);
+    ScratchFolder scratch;
+    SingleInstance::setRuntimeFolderForTests(scratch.dir.path());
+    const QString ini = scratch.file(QStringLiteral("vetrnik.ini"));
+    SingleInstance start(ini);
+    const QString lock = start.lockFilePath();
+    if (content == "<folder>") {
+        QVERIFY(QDir().mkpath(lock));
+    } else {
+        QFile f(lock);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QCOMPARE(claim(start), Outcome::Primary);
+    // The lock is this start's now, and a later start is kept off.
+    QLockFile probe(lock);
+    QVERIFY(!probe.tryLock(0));
+    SingleInstance later(ini);
+    QCOMPARE(claim(later), Outcome::Secondary);
 }
 
 namespace {
