@@ -152,30 +152,61 @@ bool readValue(const FeedFields& fields, int field, FeedValue& into)
     return true;
 }
 
+// What is measured, with the bounds a converted value must keep to be believed (inclusive) and the
+// decimals of its display text.
+enum class Quantity { Temperature, Humidity, Wind, Rain, Pressure, PressureChange };
+
+struct QuantityRule
+{
+    double low, high;
+    int decimals;
+    bool plusSign;
+};
+
+constexpr QuantityRule rule(Quantity q)
+{
+    switch (q) {
+    case Quantity::Temperature:
+        return {-90.0, 60.0, 1, false};
+    case Quantity::Humidity:
+        return {0.0, 100.0, 0, false};
+    case Quantity::Wind:
+        return {0.0, 450.0, 1, false};
+    case Quantity::Rain:
+        return {0.0, 2000.0, 1, false};
+    case Quantity::Pressure:
+        return {850.0, 1090.0, 1, false};
+    case Quantity::PressureChange:
+        return {-50.0, 50.0, 1, true};
+    }
+    return {0.0, 0.0, 0, false};
+}
+
 struct FieldSlot
 {
     int field;
     FeedValue FeedReading::*member;
     bool fullSetOnly;
+    Quantity quantity; // a number beyond the quantity's bounds is not believed
 };
 
 // In field order, so that the first field that does not convert is the one that fails the parse.
 constexpr FieldSlot numericFields[] = {
-    {3, &FeedReading::temperature, false},
-    {4, &FeedReading::humidity, false},
-    {5, &FeedReading::dewPoint, false},
-    {6, &FeedReading::windSpeed, true},
-    {9, &FeedReading::rainRate, true},
-    {10, &FeedReading::rainToday, true},
-    {11, &FeedReading::pressure, false},
-    {19, &FeedReading::pressureTrend, false},
-    {23, &FeedReading::indoorTemperature, true},
-    {24, &FeedReading::indoorHumidity, true},
-    {27, &FeedReading::maxTemperature, false},
-    {29, &FeedReading::minTemperature, false},
-    {33, &FeedReading::maxGust, true},
-    {55, &FeedReading::apparentTemperature, true},
-    {59, &FeedReading::averageTemperature, false},
+    {3, &FeedReading::temperature, false, Quantity::Temperature},
+    {4, &FeedReading::humidity, false, Quantity::Humidity},
+    {5, &FeedReading::dewPoint, false, Quantity::Temperature},
+    {6, &FeedReading::windSpeed, true, Quantity::Wind},
+    {9, &FeedReading::rainRate, true, Quantity::Rain},
+    {10, &FeedReading::rainToday, true, Quantity::Rain},
+    {11, &FeedReading::pressure, false, Quantity::Pressure},
+    {19, &FeedReading::pressureTrend, false, Quantity::PressureChange},
+    {23, &FeedReading::indoorTemperature, true, Quantity::Temperature},
+    {24, &FeedReading::indoorHumidity, true, Quantity::Humidity},
+    {27, &FeedReading::maxTemperature, false, Quantity::Temperature},
+    {29, &FeedReading::minTemperature, false, Quantity::Temperature},
+    {33, &FeedReading::maxGust, true, Quantity::Wind},
+    {55, &FeedReading::apparentTemperature, true, Quantity::Temperature},
+    {59, &FeedReading::averageTemperature, false, Quantity::Temperature},
 };
 
 // What a line of the common layout says in the units of its fields 14 to 17: the value in the
@@ -219,35 +250,6 @@ template <size_t N> std::optional<Conversion> unitConversion(QStringView text, c
     return std::nullopt;
 }
 
-// What is measured, with the bounds a converted value must keep to be believed (inclusive) and the
-// decimals of its display text.
-enum class Quantity { Temperature, Humidity, Wind, Rain, Pressure, PressureChange };
-
-struct QuantityRule
-{
-    double low, high;
-    int decimals;
-    bool plusSign;
-};
-
-constexpr QuantityRule rule(Quantity q)
-{
-    switch (q) {
-    case Quantity::Temperature:
-        return {-90.0, 60.0, 1, false};
-    case Quantity::Humidity:
-        return {0.0, 100.0, 0, false};
-    case Quantity::Wind:
-        return {0.0, 450.0, 1, false};
-    case Quantity::Rain:
-        return {0.0, 2000.0, 1, false};
-    case Quantity::Pressure:
-        return {850.0, 1090.0, 1, false};
-    case Quantity::PressureChange:
-        return {-50.0, 50.0, 1, true};
-    }
-    return {0.0, 0.0, 0, false};
-}
 
 // A bounded value (|value| < 1e6) with 0 or 1 decimals and a decimal comma; "+" before a positive
 // value when plusSign. Rounds half away from zero (1013.25 -> "1013,3"); a value that rounds to
@@ -367,6 +369,14 @@ FeedParseResult parseBuiltIn(const QString& line, const FeedFormat& format, bool
             continue;
         if (!readValue(fields, slot.field, values.*slot.member)) {
             refuse(result, FeedRefusal::BadNumber, slot.field, fields[slot.field]);
+            return result;
+        }
+        // A number no weather has (1 and 300 zeros, a humidity of 250) is a broken line, not a
+        // reading: refused like a field that is no number, never shown.
+        const double value = (values.*slot.member).value;
+        const QuantityRule bounds = rule(slot.quantity);
+        if (!(value >= bounds.low && value <= bounds.high)) {
+            refuse(result, FeedRefusal::ImplausibleNumber, slot.field, fields[slot.field]);
             return result;
         }
     }
@@ -587,6 +597,8 @@ QString commonRefusalLogText(const FeedParseResult& parsed)
         return QStringLiteral("no believable temperature ") + quoted;
     case FeedRefusal::BadNumber:
         return QStringLiteral("field %1 ").arg(parsed.field) + quoted + QStringLiteral(" not a number");
+    case FeedRefusal::ImplausibleNumber:
+        return QStringLiteral("field %1 ").arg(parsed.field) + quoted + QStringLiteral(" beyond belief");
     default:
         return QStringLiteral("values unreadable");
     }
@@ -668,6 +680,8 @@ QString FeedRefusalText(const FeedParseResult& parsed)
         return QStringLiteral("Neznámá jednotka srážek ") + quoted + QLatin1Char('.');
     case FeedRefusal::BadNumber:
         return QStringLiteral("Pole %1 ").arg(parsed.field) + quoted + QStringLiteral(" není číslo.");
+    case FeedRefusal::ImplausibleNumber:
+        return QStringLiteral("Pole %1 ").arg(parsed.field) + quoted + QStringLiteral(" má nevěrohodnou hodnotu.");
     case FeedRefusal::NoTemperature:
         return QStringLiteral("Řádek neobsahuje věrohodnou venkovní teplotu.");
     case FeedRefusal::UnknownStation:

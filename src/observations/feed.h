@@ -48,6 +48,7 @@ enum class FeedRefusal {
     UnknownPressureUnit,
     UnknownRainUnit,
     BadNumber,      // built-in layout: a number field (field) does not convert
+    ImplausibleNumber, // built-in layout: a number field (field) is beyond what weather can be
     NoTemperature,  // common layout: the outside temperature is missing or beyond belief
     UnknownStation, // built-in layout: no station of that index
 };

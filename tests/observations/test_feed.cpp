@@ -346,6 +346,35 @@ void TestFeed::refusals_data()
                                << FeedRefusal::LineTooLong << 0 << 0 << QString();
     QTest::newRow("station out of range")
         << realisticLine() << 5 << FeedRefusal::UnknownStation << 0 << 0 << QString();
+
+    // Numbers no weather has: the line is broken, never shown (300 digits ran across the window).
+    const QString huge = QStringLiteral("1") + QString(300, u'0');
+    QTest::newRow("temperature of 1 and 300 zeros")
+        << lineWithField(3, huge) << 1 << FeedRefusal::ImplausibleNumber << 3 << 0 << huge.left(FeedQuoteLength);
+    QTest::newRow("temperature 2147483648") << lineWithField(3, QStringLiteral("2147483648")) << 0
+                                            << FeedRefusal::ImplausibleNumber << 3 << 0
+                                            << QStringLiteral("2147483648");
+    QTest::newRow("temperature 61") << lineWithField(3, QStringLiteral("61")) << 0
+                                    << FeedRefusal::ImplausibleNumber << 3 << 0 << QStringLiteral("61");
+    QTest::newRow("temperature -90 believed") << lineWithField(3, QStringLiteral("-90")) << 0
+                                              << FeedRefusal::None << 0 << 0 << QString();
+    QTest::newRow("humidity 250") << lineWithField(4, QStringLiteral("250")) << 2
+                                  << FeedRefusal::ImplausibleNumber << 4 << 0 << QStringLiteral("250");
+    QTest::newRow("humidity 100 believed") << lineWithField(4, QStringLiteral("100")) << 2
+                                           << FeedRefusal::None << 0 << 0 << QString();
+    QTest::newRow("pressure 0") << lineWithField(11, QStringLiteral("0")) << 1
+                                << FeedRefusal::ImplausibleNumber << 11 << 0 << QStringLiteral("0");
+    QTest::newRow("pressure 9999.00") << lineWithField(11, QStringLiteral("9999.00")) << 0
+                                      << FeedRefusal::ImplausibleNumber << 11 << 0 << QStringLiteral("9999.00");
+    QTest::newRow("negative rain") << lineWithField(10, QStringLiteral("-1.0")) << 0
+                                   << FeedRefusal::ImplausibleNumber << 10 << 0 << QStringLiteral("-1.0");
+    QTest::newRow("gust 1000 km/h") << lineWithField(33, QStringLiteral("1000")) << 0
+                                    << FeedRefusal::ImplausibleNumber << 33 << 0 << QStringLiteral("1000");
+    QTest::newRow("gust not read for a basic station") << lineWithField(33, QStringLiteral("1000")) << 1
+                                                       << FeedRefusal::None << 0 << 0 << QString();
+    QTest::newRow("average of 1e300 digits") << lineWithField(59, huge) << 3
+                                             << FeedRefusal::ImplausibleNumber << 59 << 0
+                                             << huge.left(FeedQuoteLength);
 }
 
 void TestFeed::refusals()

@@ -153,6 +153,7 @@ void TestTrend::pressureTrend()
     QStringList fields(FeedFieldCount, QStringLiteral("0"));
     fields[0] = QStringLiteral("1/1/24");
     fields[1] = QStringLiteral("12:00:00");
+    fields[10] = QStringLiteral("1013.2"); // a pressure of 0 is no reading
     fields[18] = fieldText;
     const FeedParseResult result = ParseFeedLine(fields.join(u' '), 1);
     QCOMPARE(result.status, FeedParseStatus::Ok);
