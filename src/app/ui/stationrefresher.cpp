@@ -113,8 +113,7 @@ bool StationRefresher::applyFetch(int station, const FeedFetch& fetch)
 {
     // A newer download of this station is already shown: this one has nothing left to say.
     if (fetch.serial < m_shownSerial[station]) {
-        qCDebug(lcFeed).noquote()
-            << QStringLiteral("station %1: older than the one shown, dropped").arg(station);
+        qCDebug(lcFeed).noquote() << QStringLiteral("station %1: older than the one shown, dropped").arg(station);
         return fetch.ok;
     }
     m_shownSerial[station] = fetch.serial;
