@@ -29,9 +29,10 @@ inline const QString TrayFaceNoValue = QStringLiteral("--");
 inline constexpr int TrayFaceMaxDegrees = 99;
 
 // The face for the temperature as the main window shows it ("  -3,5", "12,0": a decimal comma or
-// point, blanks around it; ReadingsView::temperature). The value is rounded to whole degrees, halves away
-// from zero (29.5 -> 30, -12.6 -> -13, 0.5 -> 1); a negative value carries the minus sign U+2212, a value at
-// or above zero no sign. A value that rounds to zero is "0", never "−0", but keeps its colour: -0.4 is "0" in
-// blue, as the main window shows "-0,4" in blue; "0,0" (also a reading of -0.04) is "0" in red. A text that
-// is no number, or a value beyond ±TrayFaceMaxDegrees, gives TrayFaceNoValue in grey.
+// point, blanks around it; ReadingsView::temperature). The value is rounded to whole degrees,
+// halves away from zero (29.5 -> 30, -12.6 -> -13, 0.5 -> 1); a negative value carries the minus
+// sign U+2212, a value at or above zero no sign. A value that rounds to zero is "0", never "−0", but
+// keeps its colour: -0.4 is "0" in blue, as the main window shows "-0,4" in blue; "0,0" (also what
+// a reading of -0.04 shows) is "0" in red. A text that is no number, or a value beyond
+// ±TrayFaceMaxDegrees, gives TrayFaceNoValue in grey.
 TrayFace TrayFaceFor(const QString& temperatureText, bool stale, bool failed);
