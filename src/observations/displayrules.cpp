@@ -1,8 +1,10 @@
 #include "observations/displayrules.h"
 
+#include "observations/format.h"
 #include "observations/trend.h"
 
 #include <QList>
+#include <cmath>
 
 namespace {
 
@@ -21,6 +23,14 @@ std::optional<int> smallField(QStringView field)
 }
 
 } // namespace
+
+TemperatureTone ShownTemperatureTone(double value)
+{
+    if (!std::isfinite(value))
+        return TemperatureTone::None;
+    // The sign of the shown text decides: FormatTemperature never shows "-0,0".
+    return FormatTemperature(value, 1).startsWith(u'-') ? TemperatureTone::Cold : TemperatureTone::Warm;
+}
 
 std::optional<double> TimeOfDayFromText(const QString& text)
 {

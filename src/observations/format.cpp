@@ -6,6 +6,14 @@ QString FormatFixed(double value, int width, int precision)
     return text.replace(u'.', u',');
 }
 
+QString FormatTemperature(double value, int width)
+{
+    const QString text = FormatFixed(value, width, 1);
+    if (text.trimmed() == QLatin1String("-0,0"))
+        return FormatFixed(0.0, width, 1);
+    return text;
+}
+
 QString FormatShortest(double value)
 {
     if (value == 0.0)

@@ -81,7 +81,7 @@ bool IsStale(double pcTimeOfDay, double readingTimeOfDay)
 
 QString StationRowText(int stationIndex, double temperature)
 {
-    return Station(stationIndex).rowPrefix + FormatFixed(temperature, 5, 1) + QStringLiteral("°C");
+    return Station(stationIndex).rowPrefix + FormatTemperature(temperature, 5) + QStringLiteral("°C");
 }
 
 QString StaleMessage(int stationIndex, const QString& date, const QString& time)

@@ -45,7 +45,8 @@ int ForecastPictureIndex(int forecastIndex);
 bool IsStale(double pcTimeOfDay, double readingTimeOfDay);
 
 // stationIndex is 0 to 4 in both texts.
-// Station panel row: the station's row prefix, the temperature as "%5.1f" and "°C".
+// Station panel row: the station's row prefix, the temperature as FormatTemperature(t, 5) shows
+// it ("%5.1f", never "-0,0") and "°C".
 QString StationRowText(int stationIndex, double temperature);
 // Stale-data message: the station's prefix, the feed's date, one space, the feed's time.
 QString StaleMessage(int stationIndex, const QString& date, const QString& time);

@@ -1,6 +1,7 @@
 #include <QLocale>
 #include <QTest>
 
+#include "observations/displayrules.h"
 #include "observations/format.h"
 
 #include <limits>
@@ -14,7 +15,11 @@ class TestFormat : public QObject
     void fixed();
     void shortest_data();
     void shortest();
+    void temperature_data();
+    void temperature();
 };
+
+Q_DECLARE_METATYPE(TemperatureTone)
 
 void TestFormat::initTestCase()
 {
@@ -71,6 +76,38 @@ void TestFormat::shortest()
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(FormatShortest(value), expected);
+}
+
+void TestFormat::temperature_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<TemperatureTone>("tone");
+    using T = TemperatureTone;
+    QTest::newRow("above zero") << 25.3 << 5 << QStringLiteral(" 25,3") << T::Warm;
+    QTest::newRow("zero") << 0.0 << 5 << QStringLiteral("  0,0") << T::Warm;
+    // Rounds to zero from below: written and coloured as the zero it shows.
+    QTest::newRow("-0.04") << -0.04 << 5 << QStringLiteral("  0,0") << T::Warm;
+    QTest::newRow("negative zero") << -0.0 << 5 << QStringLiteral("  0,0") << T::Warm;
+    QTest::newRow("-0.04 four wide") << -0.04 << 4 << QStringLiteral(" 0,0") << T::Warm;
+    QTest::newRow("-0.04 unpadded") << -0.04 << 1 << QStringLiteral("0,0") << T::Warm;
+    // Every value that shows a digit other than zero keeps its sign.
+    QTest::newRow("-0.05") << -0.05 << 5 << QStringLiteral(" -0,1") << T::Cold;
+    QTest::newRow("-0.4") << -0.4 << 5 << QStringLiteral(" -0,4") << T::Cold;
+    QTest::newRow("-12.6") << -12.6 << 5 << QStringLiteral("-12,6") << T::Cold;
+    QTest::newRow("0.04") << 0.04 << 5 << QStringLiteral("  0,0") << T::Warm;
+    QTest::newRow("-10.04 is no zero") << -10.04 << 5 << QStringLiteral("-10,0") << T::Cold;
+}
+
+void TestFormat::temperature()
+{
+    QFETCH(double, value);
+    QFETCH(int, width);
+    QFETCH(QString, expected);
+    QFETCH(TemperatureTone, tone);
+    QCOMPARE(FormatTemperature(value, width), expected);
+    QCOMPARE(ShownTemperatureTone(value), tone);
 }
 
 QTEST_GUILESS_MAIN(TestFormat)

@@ -213,6 +213,9 @@ void TestTrend::rowAndMessageTexts_data()
                                  << QStringLiteral("Zdarná Hora: neaktuální data - 19/08/09 16:03:45");
     QTest::newRow("Olšová Ves") << 1 << -3.5 << QStringLiteral("Olšová Ves     -3,5°C")
                                 << QStringLiteral("Olšová Ves: neaktuální data - 19/08/09 16:03:45");
+    QTest::newRow("Olšová Ves, -0.04 is no -0,0")
+        << 1 << -0.04 << QStringLiteral("Olšová Ves      0,0°C")
+        << QStringLiteral("Olšová Ves: neaktuální data - 19/08/09 16:03:45");
     QTest::newRow("Dubina") << 2 << 0.0 << QStringLiteral("Dubina         0,0°C")
                             << QStringLiteral("Dubina: neaktuální data - 19/08/09 16:03:45");
     QTest::newRow("Radoměř") << 3 << -12.34 << QStringLiteral("Radoměř          -12,3°C")

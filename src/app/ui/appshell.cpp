@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/readingsview.h"
 #include "app/rules.h"
 #include "app/ui/feedqueue.h"
 #include "app/ui/loadingwindow.h"
@@ -366,9 +367,8 @@ void AppShell::SwitchStation(int station)
 
 void AppShell::updateTrayTip()
 {
-    const MainWindow::Controls& c = m_main.controls();
-    const bool stale = c.Label9->textColor() == DesignColors::Red;
-    m_tray->setToolTip(TrayTipText(m_main.windowTitle(), c.Label1->text(), stale));
+    // The readings the main window shows, never its labels.
+    m_tray->setToolTip(ReadingsTrayTip(m_main.windowTitle(), m_refresher->shownReadings()));
     updateTrayIconFace();
 }
 
@@ -471,9 +471,9 @@ void AppShell::updateTrayIconFace()
         m_trayTemperature->showFixed(Pictures::AppIcon());
         return;
     }
-    // The same stale test as the tip's; a failed download is what the communication-error image
-    // shows (isHidden: the main window may itself be hidden in the tray).
-    const MainWindow::Controls& c = m_main.controls();
-    const bool stale = c.Label9->textColor() == DesignColors::Red;
-    m_trayTemperature->show(TrayFaceFor(c.Label1->text(), stale, !c.Image1->isHidden()));
+    // The same readings and stale test as the tip's; a failed download is what the
+    // communication-error image shows (the feeds, the pictures and the warnings all show it;
+    // isHidden: the main window may itself be hidden in the tray).
+    const bool failed = !m_main.controls().Image1->isHidden();
+    m_trayTemperature->show(ReadingsTrayFace(m_refresher->shownReadings(), failed));
 }

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include "app/readingsview.h"
 #include "observations/trend.h"
 #include "widgets/controls.h"
 #include "widgets/pictures.h"
@@ -58,8 +59,7 @@ void MainWindow::build()
 
     // Readings block
     c.Label2 = label("Label2", 16, 8, QStringLiteral("Teplota (°C)"), 15, true, Maroon);
-    c.Label1 =
-        label("Label1", 15, 27, QStringLiteral("--,-"), 19, false, Red, QStringLiteral("Aktuální teplota"));
+    c.Label1 = label("Label1", 15, 27, NoTemperatureText, 19, false, Red, QStringLiteral("Aktuální teplota"));
     c.Label1->setFixedBox(54, 23);
     c.PaintBox2 = new PaintBox(this, "PaintBox2", QRect(60, 32, 21, 17), &Pictures::TemperatureTrend);
     SetHint(c.PaintBox2, QStringLiteral("teplotní trend"));
@@ -122,8 +122,8 @@ void MainWindow::build()
     c.Vykricnik = label("Vykricnik", 10, 167, QStringLiteral("!"), 13, true, Red);
     c.Vykricnik->setFixedBox(5, 16);
     c.Vykricnik->hide();
-    c.Label9 = label("Label9", 10, 180, QStringLiteral("23:59:59"), 11, false, Black,
-                     QStringLiteral("Poslední aktualizace"));
+    c.Label9 =
+        label("Label9", 10, 180, NoLastUpdateText, 11, false, Black, QStringLiteral("Poslední aktualizace"));
     c.VrHyperButton3 = new HyperButton(this, "VrHyperButton3", QRect(60, 171, 22, 22), Pictures::HelpButton,
                                        QStringLiteral("nápověda"));
     c.hbbtnImportExcel2 = new HyperButton(this, "hbbtnImportExcel2", QRect(88, 171, 22, 22),
@@ -251,6 +251,59 @@ void MainWindow::build()
     c.Timer3->start();
     c.Timer4->start();
     placePanel();
+}
+
+QColor MainWindow::toneColor(TemperatureTone tone)
+{
+    switch (tone) {
+    case TemperatureTone::Warm:
+        return DesignColors::Red;
+    case TemperatureTone::Cold:
+        return DesignColors::Blue;
+    case TemperatureTone::None:
+        break;
+    }
+    return DesignColors::Grey;
+}
+
+void MainWindow::showReadings(const ReadingsView& v)
+{
+    c.Label1->setTextColor(toneColor(v.temperatureTone));
+    c.Label1->setCaption(v.temperature);
+    c.Label7->setCaption(v.maximum);
+    SetHint(c.Label7, v.maximumHint);
+    c.Label8->setCaption(v.minimum);
+    SetHint(c.Label8, v.minimumHint);
+    c.Label10->setCaption(v.average);
+    c.lRB->setCaption(v.dewPoint);
+    c.lpocit->setCaption(v.feelsLike);
+    c.Label4->setCaption(v.humidity);
+    c.Label16->setCaption(v.absoluteHumidity);
+    c.Label5->setCaption(v.pressure);
+    c.lvychodS->setCaption(v.sunrise);
+    c.lzapadS->setCaption(v.sunset);
+    if (v.rainAndWind) {
+        c.Label19->setCaption(v.rainRate);
+        c.Label20->setCaption(v.rainToday);
+        SetHint(c.Image3, v.rainHint);
+        c.lvitr->setCaption(v.windSpeed);
+        SetHint(c.Image4, v.gustHint);
+    }
+    c.Label9->setCaption(v.lastUpdate);
+    SetHint(c.Label9, v.lastUpdateHint);
+    showLastUpdateStale(v.lastUpdateStale);
+    SetHint(c.PaintBox1, v.forecastHint);
+    c.PaintBox1->showPicture(v.forecastPicture);
+    c.PaintBox2->showPicture(v.temperatureTrendPicture);
+    c.PaintBox3->showPicture(v.pressureTrendPicture);
+    SetHint(c.PaintBox3, v.pressureTrendHint);
+    if (v.recordBroken)
+        c.Label18->setTextColor(DesignColors::Red); // stays red until exit
+}
+
+void MainWindow::showLastUpdateStale(bool stale)
+{
+    c.Label9->setTextColor(stale ? DesignColors::Red : DesignColors::Black);
 }
 
 void MainWindow::SetRainGroupVisible(bool visible)

@@ -1,11 +1,16 @@
 #pragma once
 // The main window (objectName "TForm1"): the readings block, the status line and its buttons, the
 // links to the other windows and the station panel. A thin view: the refresh, the timers' work and
-// the start-up run elsewhere and write into the controls listed in Controls; the window reports
-// clicks and keys as signals.
+// the start-up run elsewhere; the readings block draws a ReadingsView in one pass, the rest is
+// written into the controls listed in Controls; the window reports clicks and keys as signals.
+#include <QColor>
 #include <QWidget>
 #include <array>
 #include <functional>
+
+#include "observations/displayrules.h"
+
+struct ReadingsView;
 
 class Label;
 class HyperButton;
@@ -91,6 +96,13 @@ class MainWindow : public QWidget
     ~MainWindow() override;
 
     const Controls& controls() const { return c; }
+
+    // The colour of a temperature tone: Warm red, Cold blue, None grey.
+    static QColor toneColor(TemperatureTone tone);
+    // Draws the selected station's readings: every text, hint, colour and picture of the view.
+    void showReadings(const ReadingsView& view);
+    // The last-update label's colour: red when stale, else black.
+    void showLastUpdateStale(bool stale);
 
     void SetRainGroupVisible(bool visible);
     void SetWindGroupVisible(bool visible);

@@ -6,20 +6,11 @@
 #include "core/clock.h"
 #include "core/logging.h"
 #include "core/stations.h"
-#include "forecast/sun.h"
-#include "forecast/zambretti.h"
-#include "observations/derived.h"
-#include "observations/format.h"
 #include "widgets/controls.h"
 
 namespace {
 const QColor kRowCurrent(255, 230, 127);
 const QColor kRowStale(255, 198, 198);
-
-QColor temperatureColor(double t)
-{
-    return t >= 0 ? DesignColors::Red : DesignColors::Blue;
-}
 } // namespace
 
 struct StationRefresher::Batch
@@ -164,7 +155,7 @@ bool StationRefresher::apply(int k, const FeedParseResult& parsed)
         row->setBackground(kRowCurrent);
         c.lamps[k]->setOn(false);
     }
-    row->setTextColor(temperatureColor(r.temperature.value));
+    row->setTextColor(MainWindow::toneColor(ShownTemperatureTone(r.temperature.value)));
     row->setCaption(StationRowText(k, r.temperature.value));
 
     if (k == 0)
@@ -176,55 +167,14 @@ bool StationRefresher::apply(int k, const FeedParseResult& parsed)
 
 void StationRefresher::showReadings(int k, const FeedReading& r)
 {
-    const MainWindow::Controls& c = m_window.controls();
-    const int day = m_today.day();
-    const int month = m_today.month();
-
-    c.Label16->setCaption(FormatFixed(AbsoluteHumidity(r.temperature.value, r.humidity.value), 5, 1) +
-                          QStringLiteral(" g/m3"));
-    c.lvychodS->setCaption(SunriseSunset(k, day, month, true, m_summerTimeOffset));
-    c.lzapadS->setCaption(SunriseSunset(k, day, month, false, m_summerTimeOffset));
-    c.Label9->setCaption(r.time);
-    c.Label1->setTextColor(temperatureColor(r.temperature.value));
-    if (k == 0) {
-        c.Label19->setCaption(FormatFixed(r.rainRate.value, 4, 1));
-        c.Label20->setCaption(FormatFixed(r.rainToday.value, 4, 1));
-        SetHint(c.Image3,
-                QStringLiteral("srážky ") + FormatFixed(r.rainToday.value, 5, 1) + QStringLiteral(" mm/den"));
-        c.lvitr->setCaption(FormatFixed(r.windSpeed.value, 4, 1));
-        SetHint(c.Image4, QStringLiteral("Náraz větru: ") + FormatFixed(r.maxGust.value, 4, 1) +
-                              QStringLiteral(" km/h"));
-        c.lpocit->setCaption(FormatFixed(r.apparentTemperature.value, 5, 1));
-    } else {
-        // Only station 0 reports a feels-like temperature; station 0's value must not pass for
-        // this station's.
-        c.lpocit->setCaption(QString());
-    }
-    c.Label1->setCaption(FormatFixed(r.temperature.value, 5, 1));
-    c.Label8->setCaption(FormatFixed(r.minTemperature.value, 5, 1));
-    SetHint(c.Label8, QStringLiteral("minimální teplota v\n") + r.minTemperatureTime);
-    c.Label7->setCaption(FormatFixed(r.maxTemperature.value, 5, 1));
-    SetHint(c.Label7, QStringLiteral("maximální teplota v\n") + r.maxTemperatureTime);
-    c.Label4->setCaption(FormatFixed(r.humidity.value, 5, 1));
-    c.Label5->setCaption(FormatFixed(r.pressure.value, 5, 1));
-    c.Label10->setCaption(FormatFixed(r.averageTemperature.value, 5, 1));
-    SetHint(c.Label9, QStringLiteral("Poslední aktualizace:\n") + r.date + QLatin1Char(' ') + r.time);
-    c.lRB->setCaption(FormatFixed(r.dewPoint.value, 5, 1));
-    if (k == 0 && RecordBroken(m_records, r.minTemperature.value, r.maxTemperature.value))
-        c.Label18->setTextColor(DesignColors::Red); // stays red until exit
-
-    const ZambrettiResult forecast =
-        ZambrettiForecast(static_cast<quint8>(month), r.pressure.value, r.pressureTrend.value);
-    SetHint(c.PaintBox1, QStringLiteral("Krátkodobá předpověď:\n") + forecast.text);
-    c.PaintBox1->showPicture(ForecastPictureIndex(forecast.index));
-
-    // Temperature trend: nothing is drawn until the first evaluation.
-    if (UpdateTemperatureTrend(m_trend, r.time, r.timeOfDay, r.temperature.value))
-        m_trendEvaluated = true;
-    c.PaintBox2->showPicture(m_trendEvaluated ? m_trend.trendCode : -1);
-
-    c.PaintBox3->showPicture(PressureTrendPicture(r.pressureTrend.value));
-    SetHint(c.PaintBox3, PressureTrendHint(r.pressureTrend));
+    ReadingsView view =
+        BuildReadingsView(k, r, m_today, m_summerTimeOffset, m_records, m_trend, m_trendEvaluated);
+    // The last-update label keeps its verdict until the refresh's end judges the new time.
+    view.lastUpdateStale = m_shown.lastUpdateStale;
+    m_trend = view.trend;
+    m_trendEvaluated = view.trendEvaluated;
+    m_shown = view;
+    m_window.showReadings(m_shown);
 }
 
 void StationRefresher::clearStaleness()
@@ -245,8 +195,7 @@ void StationRefresher::joinStaleness()
 
 bool StationRefresher::testLastUpdateLabel()
 {
-    Label* label9 = m_window.controls().Label9;
-    const bool red = IsStaleTimeText(label9->text(), Clock::timeOfDayFraction());
-    label9->setTextColor(red ? DesignColors::Red : DesignColors::Black);
+    const bool red = JudgeLastUpdate(m_shown, Clock::timeOfDayFraction());
+    m_window.showLastUpdateStale(red);
     return red;
 }

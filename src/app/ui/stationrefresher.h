@@ -1,7 +1,8 @@
 #pragma once
 // RefreshStation and the state it keeps: the staleness slots, the temperature trend, the day's
-// records and the last reading of station 0. It downloads through the feed queue and writes its
-// results into the main window's controls.
+// records, the last reading of station 0 and the readings view last shown. It downloads through the
+// feed queue; the selected station's reading becomes a ReadingsView that the main window draws in
+// one pass, and the station rows and the status line are written into the window's controls.
 //
 // The feeds of a refresh download together but are applied one by one in the order asked for, so
 // the window changes exactly as if they had been fetched one after another. A result older than
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/readingsview.h"
 #include "core/stations.h"
 #include "observations/feed.h"
 #include "observations/records.h"
@@ -69,9 +71,15 @@ class StationRefresher : public QObject
     QString staleSlot(int station) const { return m_slots.at(station); }
     QString joinedStaleness() const { return m_joined; }
 
-    // The stale-data test of the last-update label: red when its time of day is 0.048 day or more
-    // away from the PC's. Returns whether it is red.
+    // The stale-data test of the last-update label: red when the shown reading's time of day (the
+    // placeholder time before any reading) is 0.048 day or more away from the PC's. Returns whether
+    // it is red.
     bool testLastUpdateLabel();
+
+    // What the main window's readings block shows: the selected station's last reading shown (a
+    // station switch keeps it until the new station's reading comes), with the last-update test's
+    // verdict. Default-constructed before any reading. The tray tip and icon are computed from it.
+    const ReadingsView& shownReadings() const { return m_shown; }
 
     // The most recent good reading of station 0 (indoor readings box).
     const std::optional<FeedReading>& station0Reading() const { return m_station0; }
@@ -99,6 +107,7 @@ class StationRefresher : public QObject
     std::array<QString, 5> m_slots;
     QString m_joined;
     std::optional<FeedReading> m_station0;
+    ReadingsView m_shown;
     std::list<std::shared_ptr<Batch>> m_batches;       // in the order they were asked for
     std::array<quint64, StationCount> m_shownSerial{}; // newest download applied, per station
     bool m_held = false;

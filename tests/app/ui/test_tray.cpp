@@ -1,10 +1,13 @@
 // The tray icon with the temperature ("Teplota v ikoně"): the drawn pictures, the icon following
-// the readings (redrawn only when its face changes), the option's settings key and its row.
+// the readings (redrawn only when its face changes) and agreeing with the main window, the option's
+// settings key and its row.
 #include <QCheckBox>
 #include <QImage>
 #include <QSystemTrayIcon>
 
 #include "app/ui/vetrnikapp.h"
+#include "bodyserver.h"
+#include "core/stations.h"
 #include "observations/displayrules.h"
 #include "observations/trayface.h"
 #include "test_app_support.h"
@@ -15,6 +18,7 @@
 #include "widgets/trayicon.h"
 
 Q_DECLARE_METATYPE(TrayFaceMark)
+Q_DECLARE_METATYPE(TrayFaceTone)
 
 namespace {
 const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
@@ -70,6 +74,8 @@ class TestTray : public QObject
     void pictures();
     void offByDefault();
     void iconFollowsReadings();
+    void windowAndTrayAgree_data();
+    void windowAndTrayAgree();
     void settingsRow();
     void warningNotification_data();
     void warningNotification();
@@ -181,6 +187,64 @@ void TestTray::iconFollowsReadings()
     QVERIFY(!icon.shownFace());
     QCOMPARE(tray->toolTip(), tip);
     QVERIFY(!Settings(rig.settings->path()).temperatureInIcon());
+}
+
+void TestTray::windowAndTrayAgree_data()
+{
+    QTest::addColumn<QByteArray>("served"); // station 0's temperature field
+    QTest::addColumn<QString>("shown");     // the main window's temperature
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QString>("trayText");
+    QTest::addColumn<TrayFaceTone>("trayTone");
+    const QColor red(255, 0, 0), blue(0, 0, 255);
+    const QString minus(QChar(0x2212));
+    QTest::newRow("-0.04: a red zero") << QByteArray("-0.04") << "  0,0" << red << "0" << TrayFaceTone::Warm;
+    QTest::newRow("-0.4: a blue zero in the tray")
+        << QByteArray("-0.4") << " -0,4" << blue << "0" << TrayFaceTone::Cold;
+    QTest::newRow("-12.6") << QByteArray("-12.6") << "-12,6" << blue << minus + "13" << TrayFaceTone::Cold;
+    QTest::newRow("25.3") << QByteArray("25.3") << " 25,3" << red << "25" << TrayFaceTone::Warm;
+}
+
+// The window's temperature, the selected station's row, the tray icon and the tip show one value
+// in one colour.
+void TestTray::windowAndTrayAgree()
+{
+    QFETCH(QByteArray, served);
+    QFETCH(QString, shown);
+    QFETCH(QColor, color);
+    QFETCH(QString, trayText);
+    QFETCH(TrayFaceTone, trayTone);
+    BodyServer data;
+    QVERIFY(data.isListening());
+    const QStringList feeds = {QStringLiteral("/realtime.txt"), QStringLiteral("/realtov.txt"),
+                               QStringLiteral("/realtd.txt"), QStringLiteral("/realtr.txt")};
+    for (int k = 0; k < 4; ++k) {
+        QByteArray line = standin::FeedLine(k, kNoon).trimmed();
+        if (k == 0) {
+            QList<QByteArray> fields = line.split(' ');
+            fields[2] = served;
+            line = fields.join(' ');
+        }
+        data.setBody(feeds[k], line + "\r\n");
+    }
+    ShellRig rig([&data](Settings& s) {
+        s.setServerHost(Server::Data, data.url().toString());
+        s.setTemperatureInIcon(true);
+    });
+    QVERIFY(rig.start());
+    QVERIFY(rig.minuteRefresh()); // the last-update test has judged the reading: current
+    const MainWindow::Controls& c = rig.c();
+    QVERIFY(c.Image1->isHidden());
+    QCOMPARE(c.Label1->text(), shown);
+    QCOMPARE(c.Label1->textColor(), color);
+    QVERIFY2(c.rows[0]->text().endsWith(shown + QStringLiteral("°C")), qPrintable(c.rows[0]->text()));
+    QCOMPARE(c.rows[0]->textColor(), color);
+    const TrayTemperatureIcon& icon = rig.shell->trayTemperature();
+    QVERIFY(icon.shownFace());
+    QCOMPARE(icon.shownFace()->text, trayText);
+    QCOMPARE(icon.shownFace()->tone, trayTone);
+    QCOMPARE(icon.shownFace()->mark, TrayFaceMark::None);
+    QCOMPARE(rig.shell->trayIcon()->toolTip(), Station(0).title + QStringLiteral(" - ") + shown + " °C");
 }
 
 void TestTray::settingsRow()
