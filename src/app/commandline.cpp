@@ -32,9 +32,14 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         QStringLiteral("Use FILE as the settings file: a profile of its own, with its downloads in FILE's "
                        "folder and one running widget per file."),
         QStringLiteral("FILE"));
+    const QCommandLineOption demo(
+        QStringLiteral("demo"),
+        QStringLiteral("Show a demo: the widget against built-in stand-in servers on this computer, with "
+                       "settings of its own that never touch yours."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(settings);
+    parser.addOption(demo);
 
     CommandLine result;
     const QString program = arguments.value(0);
@@ -61,6 +66,13 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         result.text = versionText();
         return result;
     }
+    if (parser.isSet(demo) && parser.isSet(settings)) {
+        result.action = Action::Error;
+        result.text = QStringLiteral("--demo keeps settings of its own: it takes no --settings\n") +
+                      usage(parser, program);
+        return result;
+    }
+    result.demo = parser.isSet(demo);
     if (parser.isSet(settings)) {
         const QString file = parser.value(settings);
         const QFileInfo info(file);

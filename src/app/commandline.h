@@ -15,6 +15,8 @@ struct CommandLine
     Action action = Action::Run;
     // The absolute path of the settings file given with --settings; empty for the usual one.
     QString settingsFile;
+    // --demo: run against the stand-in servers, with settings of its own that never touch the user's.
+    bool demo = false;
     // What to print for ShowHelp, ShowVersion and Error.
     QString text;
 

@@ -2,14 +2,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
 #include "app/commandline.h"
+#include "app/ui/demoservers.h"
 #include "app/ui/singleinstance.h"
 #include "app/ui/vetrnikapp.h"
 #include "core/logging.h"
 #include "core/paths.h"
+#include "core/settings.h"
 
 namespace {
 // Prints the command line's answer; the exit code that goes with it.
@@ -46,6 +49,31 @@ int main(int argc, char* argv[])
     VetrnikApp::setUpApplication();
 
     QString settingsPath = AppPaths::settingsFile();
+    // The demo: the stand-in servers as a child process and a scratch settings file pointed at
+    // them, removed at the end; the user's own settings and downloads are never touched.
+    DemoServers demoServers;
+    QTemporaryDir demoFolder;
+    if (line.demo) {
+        if (!demoFolder.isValid() || !demoServers.start()) {
+            const QString why = demoServers.errorText().isEmpty()
+                                    ? QStringLiteral("Ukázku nelze spustit: chybí dočasná složka.")
+                                    : demoServers.errorText();
+            std::fputs(why.toLocal8Bit().constData(), stderr);
+            std::fputs("\n", stderr);
+            QMessageBox::warning(nullptr, DemoDisplayName, why);
+            return 2;
+        }
+        settingsPath = demoFolder.filePath(QStringLiteral("vetrnik.ini"));
+        AppPaths::setOverrideFolder(demoFolder.path());
+        {
+            Settings demoSettings(settingsPath);
+            Settings::Batch batch(demoSettings);
+            for (Server server : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
+                demoSettings.setServerHost(server, demoServers.url().toString());
+        }
+        // Every window's caption says it is the demo.
+        QGuiApplication::setApplicationDisplayName(DemoDisplayName);
+    }
     if (!line.settingsFile.isEmpty()) {
         // A profile of its own: the given file, its downloads beside it, its own single instance.
         settingsPath = line.settingsFile;

@@ -53,6 +53,11 @@ void TestCommandLine::parse_data()
                                     << QStringList{"frobnicate", "Usage:"};
     QTest::newRow("stray argument") << QStringList{"vetrnik", "extra"} << A::Error << QString()
                                     << QStringList{"extra", "Usage:"};
+    QTest::newRow("demo") << QStringList{"vetrnik", "--demo"} << A::Run << QString() << QStringList{};
+    QTest::newRow("demo with settings") << QStringList{"vetrnik", "--demo", "--settings", "/tmp/w.ini"}
+                                        << A::Error << QString() << QStringList{"--demo", "Usage:"};
+    QTest::newRow("help names the demo") << QStringList{"vetrnik", "--help"} << A::ShowHelp << QString()
+                                         << QStringList{"--demo"};
 }
 
 void TestCommandLine::parse()
@@ -64,6 +69,7 @@ void TestCommandLine::parse()
     const CommandLine line = CommandLine::parse(arguments);
     QCOMPARE(line.action, action);
     QCOMPARE(line.settingsFile, settingsFile);
+    QCOMPARE(line.demo, arguments.contains(QStringLiteral("--demo")) && action == CommandLine::Action::Run);
     for (const QString& part : textHolds)
         QVERIFY2(line.text.contains(part), qPrintable(line.text));
     if (action == CommandLine::Action::Run)
