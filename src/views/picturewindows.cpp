@@ -102,12 +102,3 @@ const QList<PictureWindowSpec>& PictureWindowSpecs()
     }();
     return rows;
 }
-
-const PictureWindowSpec* FindPictureWindow(const QList<PictureWindowSpec>& rows, const QByteArray& objectName)
-{
-    for (const PictureWindowSpec& row : rows) {
-        if (row.objectName == objectName)
-            return &row;
-    }
-    return nullptr;
-}

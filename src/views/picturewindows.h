@@ -73,5 +73,3 @@ struct PictureWindowSpec
 // The widget's picture windows: graphs, forecast, cloudiness, radar, temperature map, ALADIN.
 // Rows that write their place at exit do so in this order.
 const QList<PictureWindowSpec>& PictureWindowSpecs();
-// The row of objectName in rows; null when there is none.
-const PictureWindowSpec* FindPictureWindow(const QList<PictureWindowSpec>& rows, const QByteArray& objectName);
