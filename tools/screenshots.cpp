@@ -293,21 +293,17 @@ int main(int argc, char* argv[])
                        shoot(widget.settingsWindow(), "settings");
                        widget.settingsWindow()->hide();
                        views->toggleHelp();
-                       views->toggleGraphs();
-                       views->toggleForecast();
-                       views->toggleRadar();
-                       views->toggleMap();
-                       views->toggleAladin();
+                       // Every picture window through its own link (the cloudiness comes with the radar).
+                       for (const PictureWindowSpec& row : views->rows()) {
+                           if (row.openedWith.isEmpty())
+                               views->toggle(row.objectName);
+                       }
                        widget.warnings()->labelClicked();
                    }});
     steps->append({1000, [&] {
                        shoot(views->window("TForm4"), "help");
-                       shoot(views->window("TForm3"), "graphs");
-                       shoot(views->window("TForm6"), "forecast");
-                       shoot(views->window("TForm9"), "radar");
-                       shoot(views->window("TForm11"), "cloudiness");
-                       shoot(views->window("TForm10"), "map");
-                       shoot(views->window("TfrmAladin"), "aladin");
+                       for (const PictureWindowSpec& row : views->rows())
+                           shoot(views->window(row.objectName.constData()), row.name.constData());
                        shoot(widget.warnings()->window(), "warnings");
                        QCoreApplication::exit(failures == 0 ? 0 : 2);
                    }});

@@ -4,6 +4,7 @@
 #include <QSessionManager>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -82,11 +83,18 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
     ViewsModule* views = m_views.get();
     WarningsModule* warnings = m_warnings.get();
     connect(main, &MainWindow::helpClicked, views, &ViewsModule::toggleHelp);
-    connect(main, &MainWindow::graphsClicked, views, &ViewsModule::toggleGraphs);
-    connect(main, &MainWindow::forecastClicked, views, &ViewsModule::toggleForecast);
-    connect(main, &MainWindow::radarClicked, views, &ViewsModule::toggleRadar);
-    connect(main, &MainWindow::mapClicked, views, &ViewsModule::toggleMap);
-    connect(main, &MainWindow::aladinClicked, views, &ViewsModule::toggleAladin);
+    // Each picture window's link on the main window toggles its row of the views' table.
+    const QMetaMethod linkActivated =
+        views->metaObject()->method(views->metaObject()->indexOfSlot("linkActivated()"));
+    for (const PictureWindowSpec& row : views->rows()) {
+        if (row.link.isEmpty())
+            continue;
+        const int signal = main->metaObject()->indexOfSignal(row.link.constData());
+        if (signal >= 0)
+            connect(main, main->metaObject()->method(signal), views, linkActivated);
+        else
+            qCWarning(lcApp) << "the main window has no link" << row.link << "for" << row.objectName;
+    }
     connect(main, &MainWindow::warningsClicked, warnings, &WarningsModule::labelClicked);
     connect(main, &MainWindow::resetPositionsRequested, this, [views, warnings] {
         views->moveToResetPositions();

@@ -5,6 +5,7 @@
 #include "core/stations.h"
 #include "net/webaccess.h"
 #include "views/addresses.h"
+#include "views/ui/meteogramfetch.h"
 #include "views/ui/picturefetch.h"
 #include "views/ui/viewresources.h"
 #include "views/ui/viewwindows.h"
@@ -15,6 +16,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QMovie>
 #include <QPointer>
 #include <QScreen>
@@ -23,6 +25,11 @@
 #include <utility>
 
 // Choices made here:
+// - Every row of the table is built, opened, fetched into, refreshed and stored the same way. A
+//   plain row's opening: the window shows, its timer starts, it takes its stored place and size,
+//   and its picture is fetched; its closing (toggle or close box): the timer stops and the place
+//   and size are written. A row opened with another goes with that one's toggle and is fetched
+//   once that one's opening fetch has ended.
 // - Fetches run asynchronously. A fetch asked for while the same window's fetch runs joins it (same
 //   address) or waits behind it (the latest other address wins); a second "Aladin" or "Předpověď"
 //   click while their download runs is ignored, since the running one opens the window anyway.
@@ -43,12 +50,6 @@
 //   one such box: a later error replaces its message.
 // - Pictures are decoded on a pool thread; the windows get the result on this thread.
 namespace {
-const QString RadarFile = QStringLiteral("rad.gif");
-const QString SatelliteFile = QStringLiteral("obl.gif");
-const QString MapFile = QStringLiteral("mapa.png");
-const QString AladinFile = QStringLiteral("Aladinmeteogram.png");
-const QString ForecastFile = QStringLiteral("meteogram.png");
-const QString GraphFile = QStringLiteral("tgraf.png");
 const QSize AladinOuterSize(829, 1018);
 
 void startIfStopped(QTimer* timer)
@@ -67,26 +68,24 @@ void stop(QTimer* timer)
 
 struct ViewsModule::Private
 {
+    struct Row
+    {
+        PictureWindowSpec spec;
+        std::unique_ptr<ViewWindow> window;
+        PictureFetcher* fetcher = nullptr; // plain rows
+        QPointer<QTimer> timer;
+    };
+
     ViewsModule* q;
     WebAccess& web;
     Settings& settings;
     Hooks hooks;
-    QPointer<QTimer> timer2;
-    QPointer<QTimer> timer3;
-    QPointer<QTimer> timer5;
-
-    std::unique_ptr<RadarWindow> radar;
-    std::unique_ptr<CloudinessWindow> cloudiness;
-    std::unique_ptr<MapWindow> map;
-    std::unique_ptr<AladinWindow> aladin;
-    std::unique_ptr<ForecastWindow> forecast;
-    std::unique_ptr<GraphsWindow> graphs;
+    QList<PictureWindowSpec> specs;
+    std::vector<std::unique_ptr<Row>> rows;
     std::unique_ptr<HelpWindow> help;
-
-    PictureFetcher* radarFetch = nullptr;
-    PictureFetcher* satelliteFetch = nullptr;
-    PictureFetcher* mapFetch = nullptr;
-    PictureFetcher* graphFetch = nullptr;
+    MeteogramFetch* meteograms = nullptr;
+    Row* aladin = nullptr;   // the ALADIN meteogram's row, if the table has one
+    Row* forecast = nullptr; // the forecast meteogram's row, if the table has one
 
     int graphQuantity = 1;
     bool aladinBusy = false;
@@ -115,33 +114,16 @@ struct ViewsModule::Private
         return BoundedGeometry(settings.geometry(s), s, screen, window->minimumSize(), window->maximumSize());
     }
 
-    void openPage(const QUrl& url) { QDesktopServices::openUrl(url); }
+    Row* find(const QByteArray& objectName) const
+    {
+        for (const auto& row : rows) {
+            if (row->spec.objectName == objectName)
+                return row.get();
+        }
+        return nullptr;
+    }
 
-    // --- radar and cloudiness -------------------------------------------------------------
-    void FetchRadarImage(std::function<void(bool)> done = {})
-    {
-        radarFetch->FetchIntoImage(settings.serverUrl(Server::Chmu, Scheme::Http, RadarPicturePath),
-                                   std::move(done));
-    }
-    void FetchSatelliteImage()
-    {
-        satelliteFetch->FetchIntoImage(settings.serverUrl(Server::Chmu, Scheme::Http, SatellitePicturePath));
-    }
-    void radarShowStep()
-    {
-        startIfStopped(timer3);
-        // Satellite after radar, whatever the radar fetch gave.
-        FetchRadarImage([this](bool) { FetchSatelliteImage(); });
-    }
-    void radarHideStep()
-    {
-        stop(timer3);
-        settings.setGeometry(ImageWindowPositions::Radar, WindowGeometry(radar.get()));
-    }
-    void cloudinessHideStep()
-    {
-        settings.setGeometry(ImageWindowPositions::Cloudiness, WindowGeometry(cloudiness.get()));
-    }
+    void openPage(const QUrl& url) { QDesktopServices::openUrl(url); }
 
     static void applyStored(ViewWindow* window, const StoredGeometry& g)
     {
@@ -149,31 +131,86 @@ struct ViewsModule::Private
         window->setOuterSize(g.width, g.height);
     }
 
-    // --- temperature map ------------------------------------------------------------------
-    void FetchTemperatureMap()
+    // --- plain rows -----------------------------------------------------------------------
+    PictureRequest request(const Row& row) const
     {
-        const MapSlot slot = TemperatureMapSlot(Clock::now().time());
-        QPointer<QLabel> label = map->timeLabel();
-        mapFetch->FetchIntoImage(
-            settings.serverUrl(Server::MapPortal, Scheme::Https, TemperatureMapPath(slot)),
-            [label, text = slot.label](bool loaded) {
-                if (loaded && label) {
-                    label->setText(text);
-                    FitToText(label);
-                }
-            });
+        PictureRequest r;
+        r.station = selectedStation();
+        r.quantity = graphQuantity;
+        if (const auto* graphs = qobject_cast<const GraphsWindow*>(row.window.get()))
+            r.period = graphs->period();
+        r.now = Clock::now();
+        return r;
     }
-    void mapShowStep()
+
+    void fetch(Row& row, const PictureRequest& r, std::function<void(bool)> done = {})
     {
-        startIfStopped(timer5);
-        const StoredGeometry g = stored(map.get(), ImageWindowPositions::Map);
-        map->setOuterSize(g.width, g.height);
-        FetchTemperatureMap();
+        if (row.spec.title) {
+            if (const auto title = row.spec.title(r))
+                row.window->setWindowTitle(*title);
+        }
+        QPointer<QLabel> stampLabel;
+        QString stamp;
+        if (auto* picture = qobject_cast<PictureWindow*>(row.window.get()); picture && row.spec.stamp) {
+            stampLabel = picture->stampLabel();
+            stamp = row.spec.stamp(r);
+        }
+        row.fetcher->FetchIntoImage(settings.serverUrl(row.spec.server, row.spec.scheme, row.spec.path(r)),
+                                    [stampLabel, stamp, done = std::move(done)](bool loaded) {
+                                        if (loaded && stampLabel) {
+                                            stampLabel->setText(stamp);
+                                            FitToText(stampLabel);
+                                        }
+                                        if (done)
+                                            done(loaded);
+                                    });
     }
-    void mapHideStep()
+    void fetch(Row& row) { fetch(row, request(row)); }
+
+    // The rows opened with row, in table order.
+    std::vector<Row*> companions(const Row& row) const
     {
-        stop(timer5);
-        settings.setGeometry(ImageWindowPositions::Map, WindowGeometry(map.get()));
+        std::vector<Row*> found;
+        for (const auto& other : rows) {
+            if (other->spec.openedWith == row.spec.objectName)
+                found.push_back(other.get());
+        }
+        return found;
+    }
+
+    void showStep(Row& row)
+    {
+        startIfStopped(row.timer);
+        applyStored(row.window.get(), stored(row.window.get(), row.spec.section));
+        if (!row.spec.openedWith.isEmpty())
+            return; // fetched after the row it opens with
+        // The companions' pictures after this one's, whatever this fetch gave.
+        fetch(row, request(row), [this, companions = companions(row)](bool) {
+            for (Row* companion : companions)
+                fetch(*companion);
+        });
+    }
+
+    void hideStep(Row& row)
+    {
+        stop(row.timer);
+        if (row.spec.section.hasSize) {
+            settings.setGeometry(row.spec.section, WindowGeometry(row.window.get()));
+        } else {
+            const StoredGeometry g = WindowGeometry(row.window.get());
+            settings.setPosition(row.spec.section, g.left, g.top);
+        }
+    }
+
+    void togglePlain(Row& row)
+    {
+        if (row.window->isVisible()) {
+            hideStep(row);
+            row.window->hide();
+        } else {
+            row.window->show();
+            showStep(row);
+        }
     }
 
     // --- ALADIN and forecast meteograms ---------------------------------------------------
@@ -195,67 +232,39 @@ struct ViewsModule::Private
         decodeErrorBox->raise();
     }
 
-    // Downloads a meteogram into fixedName and decodes it in full, off this thread. done gets the
-    // picture, or a null picture with the decoder's message (empty when the download itself failed).
-    void fetchMeteogram(const QUrl& url, const QString& fixedName,
-                        std::function<void(const QImage& picture, const QString& decodeError)> done)
+    // A meteogram window's close step: its timer stops, its place is written.
+    void meteogramCloseStep(Row& row)
     {
-        FetchPicture(web, url, fixedName, q,
-                     [done = std::move(done)](bool downloaded, const DecodedPicture& picture) {
-                         if (!downloaded)
-                             done(QImage(), QString());
-                         else if (!picture.ok() || picture.image.isNull())
-                             done(QImage(),
-                                  picture.ok() ? QStringLiteral("Unable to read image data") : picture.error);
-                         else
-                             done(picture.image, QString());
-                     });
+        stop(row.timer);
+        const StoredGeometry g = WindowGeometry(row.window.get());
+        settings.setPosition(row.spec.section, g.left, g.top);
     }
 
-    void aladinCloseStep()
+    void aladinFetched(const QImage& picture, const QString& decodeError)
     {
-        stop(timer2);
-        const StoredGeometry g = WindowGeometry(aladin.get());
-        settings.setPosition(ImageWindowPositions::Aladin, g.left, g.top);
-    }
-
-    void probeAladin(const QStringList& paths, int index)
-    {
-        if (index >= paths.size()) {
-            aladinBusy = false; // no run answered: nothing to show
+        aladinBusy = false;
+        const bool opens = std::exchange(aladinOpens, false);
+        if (picture.isNull()) {
+            if (!decodeError.isEmpty())
+                showDecodeError(decodeError);
             return;
         }
-        const QUrl url = settings.serverUrl(Server::Chmu, Scheme::Http, paths.at(index));
-        web.ProbeUrl(url.toString(QUrl::FullyEncoded), q, [this, paths, index, url](bool answers) {
-            if (!answers) {
-                probeAladin(paths, index + 1);
-                return;
+        ViewWindow* window = aladin->window.get();
+        if (opens) {
+            window->show();
+            if (!aladinSized) {
+                // Each run starts the window with its designed outer size; the user's size
+                // lasts until exit. The frame is known once the window has been shown.
+                window->setOuterSize(AladinOuterSize.width(), AladinOuterSize.height());
+                aladinSized = true;
             }
-            fetchMeteogram(url, AladinFile, [this](const QImage& picture, const QString& decodeError) {
-                aladinBusy = false;
-                const bool opens = std::exchange(aladinOpens, false);
-                if (picture.isNull()) {
-                    if (!decodeError.isEmpty())
-                        showDecodeError(decodeError);
-                    return;
-                }
-                if (opens) {
-                    aladin->show();
-                    if (!aladinSized) {
-                        // Each run starts the window with its designed outer size; the user's size
-                        // lasts until exit. The frame is known once the window has been shown.
-                        aladin->setOuterSize(AladinOuterSize.width(), AladinOuterSize.height());
-                        aladinSized = true;
-                    }
-                    const StoredGeometry g = stored(aladin.get(), ImageWindowPositions::Aladin);
-                    aladin->move(g.left, g.top);
-                    aladin->fitIntoScreen();
-                } else if (!aladin->isVisible()) {
-                    return; // a refetch for a window closed meanwhile
-                }
-                aladin->image()->setImage(picture);
-            });
-        });
+            const StoredGeometry g = stored(window, aladin->spec.section);
+            window->move(g.left, g.top);
+            window->fitIntoScreen();
+        } else if (!window->isVisible()) {
+            return; // a refetch for a window closed meanwhile
+        }
+        PictureOf(window)->setImage(picture);
     }
 
     // The run search and download for the selected station, unless one is running. opening: the
@@ -269,15 +278,14 @@ struct ViewsModule::Private
         }
         aladinBusy = true;
         aladinOpens = opening;
-        probeAladin(AladinSearchPaths(Clock::now(), summerTimeOffset(), Station(selectedStation()).aladinId),
-                    0);
-    }
-
-    void forecastCloseStep()
-    {
-        stop(timer2);
-        const StoredGeometry g = WindowGeometry(forecast.get());
-        settings.setPosition(ImageWindowPositions::Forecast, g.left, g.top);
+        QList<QUrl> candidates;
+        for (const QString& path :
+             AladinSearchPaths(Clock::now(), summerTimeOffset(), Station(selectedStation()).aladinId))
+            candidates.append(settings.serverUrl(aladin->spec.server, aladin->spec.scheme, path));
+        meteograms->search(candidates, aladin->spec.localFile,
+                           [this](const QImage& picture, const QString& decodeError) {
+                               aladinFetched(picture, decodeError);
+                           });
     }
 
     // The selected station's meteogram. opening: the end shows the window at its stored place;
@@ -299,215 +307,246 @@ struct ViewsModule::Private
         forecastOpens = opening;
         forecastSwitched = false;
         forecastReopen = false;
-        const int station = selectedStation();
-        fetchMeteogram(
-            settings.serverUrl(Server::ForecastService, Scheme::Https, ForecastMeteogramPath(station)),
-            ForecastFile, [this](const QImage& picture, const QString& decodeError) {
-                forecastBusy = false;
-                const bool opens = std::exchange(forecastOpens, false);
-                if (picture.isNull()) {
-                    if (decodeError.isEmpty())
-                        emit q->communicationError();
-                    else
-                        showDecodeError(decodeError);
-                } else if (forecastSwitched && opens) {
-                    // The station was switched while this download ran: the window it would have
-                    // opened is closed by the switch (its close step: Timer2 stops, the place it
-                    // would have taken is written). A refetch's window was closed by the switch.
-                    stop(timer2);
-                    const StoredGeometry g = settings.geometry(ImageWindowPositions::Forecast);
-                    settings.setPosition(ImageWindowPositions::Forecast, g.left, g.top);
-                }
-                const bool switched = std::exchange(forecastSwitched, false);
-                if (std::exchange(forecastReopen, false))
-                    q->toggleForecast(); // asked for after the switch: the new station's meteogram
-                if (picture.isNull() || switched)
-                    return;
-                if (opens) {
-                    forecast->show();
-                    const StoredGeometry g = stored(forecast.get(), ImageWindowPositions::Forecast);
-                    forecast->move(g.left, g.top);
-                } else if (!forecast->isVisible()) {
-                    return; // a refetch for a window closed meanwhile
-                }
-                forecast->image()->setImage(picture);
+        PictureRequest r;
+        r.station = selectedStation();
+        r.now = Clock::now();
+        meteograms->download(
+            settings.serverUrl(forecast->spec.server, forecast->spec.scheme, forecast->spec.path(r)),
+            forecast->spec.localFile, [this](const QImage& picture, const QString& decodeError) {
+                forecastFetched(picture, decodeError);
             });
     }
 
-    // --- graphs ---------------------------------------------------------------------------
-    void FetchGraph(int station, int quantity, int period)
+    void forecastFetched(const QImage& picture, const QString& decodeError)
     {
-        if (const auto caption = GraphCaption(station))
-            graphs->setWindowTitle(*caption);
-        graphFetch->FetchIntoImage(
-            settings.serverUrl(Server::Data, Scheme::Https, GraphPath(station, quantity, period)));
+        forecastBusy = false;
+        const bool opens = std::exchange(forecastOpens, false);
+        if (picture.isNull()) {
+            if (decodeError.isEmpty())
+                emit q->communicationError();
+            else
+                showDecodeError(decodeError);
+        } else if (forecastSwitched && opens) {
+            // The station was switched while this download ran: the window it would have
+            // opened is closed by the switch (its close step: the timer stops, the place it
+            // would have taken is written). A refetch's window was closed by the switch.
+            stop(forecast->timer);
+            const StoredGeometry g = settings.geometry(forecast->spec.section);
+            settings.setPosition(forecast->spec.section, g.left, g.top);
+        }
+        const bool switched = std::exchange(forecastSwitched, false);
+        if (std::exchange(forecastReopen, false))
+            toggleForecast(); // asked for after the switch: the new station's meteogram
+        if (picture.isNull() || switched)
+            return;
+        ViewWindow* window = forecast->window.get();
+        if (opens) {
+            window->show();
+            const StoredGeometry g = stored(window, forecast->spec.section);
+            window->move(g.left, g.top);
+        } else if (!window->isVisible()) {
+            return; // a refetch for a window closed meanwhile
+        }
+        PictureOf(window)->setImage(picture);
     }
-    void graphsShowStep()
+
+    void toggleForecast()
     {
-        applyStored(graphs.get(), stored(graphs.get(), ImageWindowPositions::Graphs));
-        FetchGraph(selectedStation(), graphQuantity, graphs->period());
+        if (!forecast)
+            return;
+        if (forecast->window->isVisible()) {
+            meteogramCloseStep(*forecast);
+            forecast->window->hide();
+            return;
+        }
+        // Every attempt to open the window starts its timer, also one that joins a running download.
+        startIfStopped(forecast->timer);
+        FetchForecast(true);
     }
-    void graphsHideStep()
+
+    void toggleAladin()
     {
-        settings.setGeometry(ImageWindowPositions::Graphs, WindowGeometry(graphs.get()));
+        if (aladin->window->isVisible()) {
+            meteogramCloseStep(*aladin);
+            aladin->window->hide();
+            return;
+        }
+        // Every attempt to open the window starts its timer, also one that joins a running search.
+        startIfStopped(aladin->timer);
+        FetchAladin(true); // a second click while the search runs joins it
+    }
+
+    void toggle(Row& row)
+    {
+        switch (row.spec.fetch) {
+        case PictureWindowSpec::Fetch::AladinMeteogram:
+            toggleAladin();
+            return;
+        case PictureWindowSpec::Fetch::ForecastMeteogram:
+            toggleForecast();
+            return;
+        case PictureWindowSpec::Fetch::Plain:
+            break;
+        }
+        togglePlain(row);
+        // The rows opened with this one: shown at their place (their pictures follow this one's
+        // fetch) or closed.
+        for (Row* companion : companions(row)) {
+            if (companion->window->isVisible()) {
+                hideStep(*companion);
+                companion->window->hide();
+            } else {
+                companion->window->show();
+                startIfStopped(companion->timer);
+                applyStored(companion->window.get(), stored(companion->window.get(), companion->spec.section));
+            }
+        }
     }
 };
 
 ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer* timer2, QTimer* timer3,
                          QTimer* timer5, QObject* parent)
+    : ViewsModule(web, settings, std::move(hooks), QList<QTimer*>{timer2, timer3, timer5}, PictureWindowSpecs(),
+                  parent)
+{
+}
+
+ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, const QList<QTimer*>& timers,
+                         QList<PictureWindowSpec> specs, QObject* parent)
     : QObject(parent), d(std::make_unique<Private>(this, web, settings, std::move(hooks)))
 {
     InitViewsResources();
-    d->timer2 = timer2;
-    d->timer3 = timer3;
-    d->timer5 = timer5;
-
-    d->radar = std::make_unique<RadarWindow>();
-    d->cloudiness = std::make_unique<CloudinessWindow>();
-    d->map = std::make_unique<MapWindow>();
-    d->aladin = std::make_unique<AladinWindow>();
-    d->forecast = std::make_unique<ForecastWindow>();
-    d->graphs = std::make_unique<GraphsWindow>();
-    d->help = std::make_unique<HelpWindow>();
-    // Until first shown, a window whose size is stored has the section's default outer size: a run
-    // that never opens it writes that size at exit, not its client size.
-    for (const auto& [window, section] :
-         {std::pair<ViewWindow*, GeometrySection>{d->radar.get(), ImageWindowPositions::Radar},
-          {d->cloudiness.get(), ImageWindowPositions::Cloudiness},
-          {d->map.get(), ImageWindowPositions::Map},
-          {d->graphs.get(), ImageWindowPositions::Graphs}})
-        window->setUnshownOuterSize(QSize(section.defaultWidth, section.defaultHeight));
-
-    // The radar window starts with its built-in animation until the first download replaces it.
-    auto placeholder = std::make_unique<QMovie>(QString::fromLatin1(RadarPlaceholderResource));
-    placeholder->setCacheMode(QMovie::CacheAll);
-    d->radar->image()->setMovie(std::move(placeholder));
-
-    d->radarFetch = new PictureFetcher(web, RadarFile, d->radar->image(), this);
-    d->satelliteFetch = new PictureFetcher(web, SatelliteFile, d->cloudiness->image(), this);
-    d->mapFetch = new PictureFetcher(web, MapFile, d->map->image(), this);
-    d->graphFetch = new PictureFetcher(web, GraphFile, d->graphs->image(), this);
-
+    d->specs = std::move(specs);
+    d->meteograms = new MeteogramFetch(web, this);
     Private* p = d.get();
-    // Close boxes run the same hide or close steps as the toggles.
-    connect(d->radar.get(), &ViewWindow::closeRequested, this, [p] { p->radarHideStep(); });
-    connect(d->cloudiness.get(), &ViewWindow::closeRequested, this, [p] { p->cloudinessHideStep(); });
-    connect(d->map.get(), &ViewWindow::closeRequested, this, [p] { p->mapHideStep(); });
-    connect(d->aladin.get(), &ViewWindow::closeRequested, this, [p] { p->aladinCloseStep(); });
-    connect(d->forecast.get(), &ViewWindow::closeRequested, this, [p] { p->forecastCloseStep(); });
-    connect(d->graphs.get(), &ViewWindow::closeRequested, this, [p] { p->graphsHideStep(); });
 
-    // Page links.
-    connect(d->radar->image(), &ImageView::clicked, this,
-            [p] { p->openPage(p->settings.serverUrl(Server::Chmu, Scheme::Http, RadarPagePath)); });
-    connect(d->map->image(), &ImageView::clicked, this,
-            [p] { p->openPage(p->settings.serverUrl(Server::MapPortal, Scheme::Https, MapPagePath)); });
-    connect(d->aladin->image(), &ImageView::clicked, this,
-            [p] { p->openPage(p->settings.serverUrl(Server::Chmu, Scheme::Http, AladinPagePath)); });
-    connect(d->forecast->image(), &ImageView::clicked, this, [p] {
-        p->openPage(p->settings.serverUrl(Server::ForecastService, Scheme::Https,
-                                          ForecastPagePath(p->selectedStation())));
-    });
+    auto timerNamed = [this, &timers](const PictureWindowSpec& spec) -> QTimer* {
+        if (spec.timer.isEmpty())
+            return nullptr;
+        for (QTimer* t : timers) {
+            if (t && t->objectName() == QLatin1String(spec.timer))
+                return t;
+        }
+        // No such timer given: one of the module's own, shared by the rows that name it.
+        if (auto* own = findChild<QTimer*>(QString::fromLatin1(spec.timer), Qt::FindDirectChildrenOnly))
+            return own;
+        auto* own = new QTimer(this);
+        own->setObjectName(QString::fromLatin1(spec.timer));
+        own->setInterval(spec.refreshMs);
+        return own;
+    };
+
+    for (const PictureWindowSpec& spec : d->specs) {
+        auto row = std::make_unique<Private::Row>();
+        row->spec = spec;
+        row->window = MakePictureWindow(spec);
+        row->timer = timerNamed(spec);
+        Private::Row* r = row.get();
+        ImageView* picture = PictureOf(r->window.get());
+        // Until first shown, a window whose size is stored has the section's default outer size: a
+        // run that never opens it writes that size at exit, not its client size.
+        if (spec.section.hasSize)
+            r->window->setUnshownOuterSize(QSize(spec.section.defaultWidth, spec.section.defaultHeight));
+        if (const char* placeholder = PictureWindowLookOf(spec).placeholder) {
+            // Its built-in animation until the first download replaces it.
+            auto movie = std::make_unique<QMovie>(QString::fromLatin1(placeholder));
+            movie->setCacheMode(QMovie::CacheAll);
+            picture->setMovie(std::move(movie));
+        }
+        if (spec.page) {
+            connect(picture, &ImageView::clicked, this, [p, r] {
+                p->openPage(p->settings.serverUrl(r->spec.pageServer, r->spec.pageScheme,
+                                                  r->spec.page(p->selectedStation())));
+            });
+        }
+        switch (spec.fetch) {
+        case PictureWindowSpec::Fetch::Plain:
+            r->fetcher = new PictureFetcher(web, spec.localFile, picture, this);
+            // Close boxes run the same hide steps as the toggles.
+            connect(r->window.get(), &ViewWindow::closeRequested, this, [p, r] { p->hideStep(*r); });
+            if (r->timer)
+                connect(r->timer, &QTimer::timeout, this, [p, r] { p->fetch(*r); });
+            break;
+        case PictureWindowSpec::Fetch::AladinMeteogram:
+            d->aladin = r;
+            connect(r->window.get(), &ViewWindow::closeRequested, this, [p, r] { p->meteogramCloseStep(*r); });
+            break;
+        case PictureWindowSpec::Fetch::ForecastMeteogram:
+            d->forecast = r;
+            connect(r->window.get(), &ViewWindow::closeRequested, this, [p, r] { p->meteogramCloseStep(*r); });
+            // Each tick of the forecast's timer is the forecast toggle.
+            if (r->timer)
+                connect(r->timer, &QTimer::timeout, this, [p] { p->toggleForecast(); });
+            break;
+        }
+        // Graph choices: a quantity keeps the period, a period keeps the quantity.
+        if (auto* graphs = qobject_cast<GraphsWindow*>(r->window.get())) {
+            connect(graphs, &GraphsWindow::quantityClicked, this, [p, r, graphs](int quantity) {
+                PictureRequest q = p->request(*r);
+                q.quantity = quantity;
+                p->fetch(*r, q);
+                p->graphQuantity = quantity;
+            });
+            connect(graphs, &GraphsWindow::periodChosen, this, [p, r](int period) {
+                PictureRequest q = p->request(*r);
+                q.period = period;
+                p->fetch(*r, q);
+            });
+        }
+        d->rows.push_back(std::move(row));
+    }
+
+    d->help = std::make_unique<HelpWindow>();
     connect(d->help.get(), &HelpWindow::explanationsClicked, this,
             [p] { p->openPage(p->settings.serverUrl(Server::Data, Scheme::Https, ExplanationsPagePath)); });
-
-    // Graph choices: a quantity keeps the period, a period keeps the quantity.
-    connect(d->graphs.get(), &GraphsWindow::quantityClicked, this, [p](int quantity) {
-        p->FetchGraph(p->selectedStation(), quantity, p->graphs->period());
-        p->graphQuantity = quantity;
-    });
-    connect(d->graphs.get(), &GraphsWindow::periodChosen, this,
-            [p](int period) { p->FetchGraph(p->selectedStation(), p->graphQuantity, period); });
-
-    // Timer ticks.
-    if (timer2)
-        connect(timer2, &QTimer::timeout, this, &ViewsModule::toggleForecast);
-    if (timer3)
-        connect(timer3, &QTimer::timeout, this, [p] { p->FetchRadarImage(); });
-    if (timer5)
-        connect(timer5, &QTimer::timeout, this, [p] { p->FetchTemperatureMap(); });
 }
 
 ViewsModule::~ViewsModule() = default;
 
+const QList<PictureWindowSpec>& ViewsModule::rows() const
+{
+    return d->specs;
+}
+
 QWidget* ViewsModule::window(const char* objectName) const
 {
-    const QString name = QString::fromLatin1(objectName);
-    QWidget* const all[] = {d->graphs.get(), d->help.get(),   d->forecast.get(),  d->radar.get(),
-                            d->map.get(),    d->aladin.get(), d->cloudiness.get()};
-    for (QWidget* w : all) {
-        if (w->objectName() == name)
-            return w;
-    }
-    return nullptr;
+    if (d->help->objectName() == QLatin1String(objectName))
+        return d->help.get();
+    const Private::Row* row = d->find(QByteArray(objectName));
+    return row ? row->window.get() : nullptr;
 }
 
-void ViewsModule::toggleForecast()
+void ViewsModule::toggle(const QByteArray& objectName)
 {
-    if (d->forecast->isVisible()) {
-        d->forecastCloseStep();
-        d->forecast->hide();
+    if (objectName == "TForm4") {
+        toggleHelp();
         return;
     }
-    // Every attempt to open the window starts Timer2, also one that joins a running download.
-    startIfStopped(d->timer2);
-    d->FetchForecast(true);
+    Private::Row* row = d->find(objectName);
+    // A window opened with another one goes with that one's toggle.
+    while (row && !row->spec.openedWith.isEmpty())
+        row = d->find(row->spec.openedWith);
+    if (row)
+        d->toggle(*row);
 }
 
-void ViewsModule::toggleRadar()
+bool ViewsModule::toggleLink(const QByteArray& signal)
 {
-    if (d->radar->isVisible()) {
-        d->radarHideStep();
-        d->radar->hide();
-    } else {
-        d->radar->show();
-        d->radarShowStep();
-        Private::applyStored(d->radar.get(), d->stored(d->radar.get(), ImageWindowPositions::Radar));
+    for (const auto& row : d->rows) {
+        if (!row->spec.link.isEmpty() && row->spec.link == signal) {
+            d->toggle(*row);
+            return true;
+        }
     }
-    if (d->cloudiness->isVisible()) {
-        d->cloudinessHideStep();
-        d->cloudiness->hide();
-    } else {
-        d->cloudiness->show();
-        Private::applyStored(d->cloudiness.get(),
-                             d->stored(d->cloudiness.get(), ImageWindowPositions::Cloudiness));
-    }
+    return false;
 }
 
-void ViewsModule::toggleMap()
+void ViewsModule::linkActivated()
 {
-    if (d->map->isVisible()) {
-        d->mapHideStep();
-        d->map->hide();
-        return;
-    }
-    d->map->show();
-    d->mapShowStep();
-    const StoredGeometry g = d->stored(d->map.get(), ImageWindowPositions::Map);
-    d->map->move(g.left, g.top);
-}
-
-void ViewsModule::toggleAladin()
-{
-    if (d->aladin->isVisible()) {
-        d->aladinCloseStep();
-        d->aladin->hide();
-        return;
-    }
-    // Every attempt to open the window starts Timer2, also one that joins a running search.
-    startIfStopped(d->timer2);
-    d->FetchAladin(true); // a second click while the search runs joins it
-}
-
-void ViewsModule::toggleGraphs()
-{
-    if (d->graphs->isVisible()) {
-        d->graphsHideStep();
-        d->graphs->hide();
-        return;
-    }
-    d->graphs->show();
-    d->graphsShowStep();
+    const QObject* from = sender();
+    const int index = senderSignalIndex();
+    if (from && index >= 0)
+        toggleLink(from->metaObject()->method(index).methodSignature());
 }
 
 void ViewsModule::toggleHelp()
@@ -517,55 +556,67 @@ void ViewsModule::toggleHelp()
 
 void ViewsModule::refetchOpenPictures()
 {
-    if (d->radar->isVisible())
-        d->FetchRadarImage();
-    if (d->cloudiness->isVisible())
-        d->FetchSatelliteImage();
-    if (d->map->isVisible())
-        d->FetchTemperatureMap();
-    if (d->graphs->isVisible())
-        d->FetchGraph(d->selectedStation(), d->graphQuantity, d->graphs->period());
-    // The meteograms go into their open windows, which stay where and as they are.
-    if (d->forecast->isVisible())
-        d->FetchForecast(false);
-    if (d->aladin->isVisible())
-        d->FetchAladin(false);
+    for (const auto& row : d->rows) {
+        if (!row->window->isVisible())
+            continue;
+        // The meteograms go into their open windows, which stay where and as they are.
+        switch (row->spec.fetch) {
+        case PictureWindowSpec::Fetch::Plain:
+            d->fetch(*row);
+            break;
+        case PictureWindowSpec::Fetch::AladinMeteogram:
+            d->FetchAladin(false);
+            break;
+        case PictureWindowSpec::Fetch::ForecastMeteogram:
+            d->FetchForecast(false);
+            break;
+        }
+    }
 }
 
 void ViewsModule::stationSwitched()
 {
-    d->graphsShowStep();
+    for (const auto& row : d->rows) {
+        if (row->spec.followsStation && row->spec.fetch == PictureWindowSpec::Fetch::Plain) {
+            Private::applyStored(row->window.get(), d->stored(row->window.get(), row->spec.section));
+            d->fetch(*row);
+        }
+    }
     if (d->forecastBusy)
         d->forecastSwitched = true; // the meteogram on its way is the previous station's
-    if (d->forecast->isVisible())
-        toggleForecast();
+    if (d->forecast && d->forecast->window->isVisible())
+        d->toggleForecast();
 }
 
 void ViewsModule::moveToResetPositions()
 {
-    d->aladin->move(130, 130);
-    d->radar->move(160, 160);
-    d->forecast->move(190, 190);
-}
-
-void ViewsModule::saveOnExit()
-{
-    savePositionsOnExit();
-    runHideStepsOnExit();
+    for (const auto& row : d->rows) {
+        if (row->spec.resetPosition)
+            row->window->move(*row->spec.resetPosition);
+    }
 }
 
 void ViewsModule::savePositionsOnExit()
 {
-    d->graphsHideStep();
-    const StoredGeometry f = WindowGeometry(d->forecast.get());
-    d->settings.setPosition(ImageWindowPositions::Forecast, f.left, f.top);
+    for (const auto& row : d->rows) {
+        if (row->spec.exit != PictureWindowSpec::ExitWrite::WithPositions)
+            continue;
+        if (row->spec.fetch == PictureWindowSpec::Fetch::Plain) {
+            d->hideStep(*row);
+        } else {
+            // Only the place: a meteogram's timer runs on while the main window goes.
+            const StoredGeometry g = WindowGeometry(row->window.get());
+            d->settings.setPosition(row->spec.section, g.left, g.top);
+        }
+    }
 }
 
 void ViewsModule::runHideStepsOnExit()
 {
-    d->cloudinessHideStep();
-    d->radarHideStep();
-    d->mapHideStep();
+    for (const auto& row : d->rows) {
+        if (row->spec.exit == PictureWindowSpec::ExitWrite::Last)
+            d->hideStep(*row);
+    }
 }
 
 int ViewsModule::graphQuantity() const
@@ -575,6 +626,11 @@ int ViewsModule::graphQuantity() const
 
 bool ViewsModule::isBusy() const
 {
-    return d->aladinBusy || d->forecastBusy || d->radarFetch->isRunning() || d->satelliteFetch->isRunning() ||
-           d->mapFetch->isRunning() || d->graphFetch->isRunning();
+    if (d->aladinBusy || d->forecastBusy || d->meteograms->isRunning())
+        return true;
+    for (const auto& row : d->rows) {
+        if (row->fetcher && row->fetcher->isRunning())
+            return true;
+    }
+    return false;
 }

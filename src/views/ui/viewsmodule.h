@@ -1,9 +1,13 @@
 #pragma once
 // The picture windows and the help window as the main window sees them: their toggles, the work of
 // the main window's timers Timer2, Timer3 and Timer5, and what a station switch and exit do to them.
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <functional>
 #include <memory>
+
+#include "views/picturewindows.h"
 
 class QTimer;
 class QWidget;
@@ -21,20 +25,27 @@ class ViewsModule : public QObject
     };
     // The timers belong to the main window (objectNames "Timer2", "Timer3", "Timer5", intervals set by
     // the main window); the module connects their ticks and starts/stops them as the windows require.
+    // The windows are the rows of the table (PictureWindowSpecs when none is given). A row's
+    // timer is the one of that objectName among the given timers, or else one of the module's own.
     ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer* timer2, QTimer* timer3,
                 QTimer* timer5, QObject* parent = nullptr);
+    ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, const QList<QTimer*>& timers,
+                QList<PictureWindowSpec> rows, QObject* parent = nullptr);
     ~ViewsModule() override;
 
-    // Windows, created hidden: "TForm3" graphs, "TForm4" help, "TForm6" forecast, "TForm9" radar,
-    // "TForm10" temperature map, "TForm11" cloudiness, "TfrmAladin" ALADIN.
+    // The module's table of picture windows.
+    const QList<PictureWindowSpec>& rows() const;
+
+    // Windows, created hidden: the rows' windows and "TForm4" help.
     QWidget* window(const char* objectName) const;
 
-    void toggleForecast(); // "Předpověď" (Label21)
-    void toggleRadar();    // "RADAR" (Label15): radar and cloudiness windows
-    void toggleMap();      // "Teplotní mapa" (Label17)
-    void toggleAladin();   // "Aladin" (labAladin)
-    void toggleGraphs();   // "zobraz grafy" button
-    void toggleHelp();     // "nápověda" button
+    // Opens or closes a row's window through its link's toggle: a window opened with another one
+    // goes with that one's toggle. Help ("TForm4") toggles the help window.
+    void toggle(const QByteArray& objectName);
+    // The main window's links: the toggle of the row whose link is that signal; false when no row
+    // has it.
+    bool toggleLink(const QByteArray& signal);
+    void toggleHelp(); // "nápověda" button
 
     // After a station switch: the graphs window's show step (visible or not), and the forecast
     // toggle when the forecast window is visible (which closes it); a forecast download still
@@ -46,17 +57,20 @@ class ViewsModule : public QObject
     void refetchOpenPictures();
     // W key: ALADIN to (130,130), radar to (160,160), forecast to (190,190); settings untouched.
     void moveToResetPositions();
-    // Main window destruction: graphs and forecast positions, then the hide steps of the
-    // cloudiness, radar and map windows.
-    void saveOnExit();
-    // The same in two halves, for a caller that writes other sections in between.
-    void savePositionsOnExit(); // graphs and forecast positions
-    void runHideStepsOnExit();  // hide steps of the cloudiness, radar and map windows
+    // Main window destruction, in two halves around the other modules' writes: the places of the
+    // rows written with the positions (graphs, forecast), then the hide steps of the rows written
+    // last (cloudiness, radar, map).
+    void savePositionsOnExit();
+    void runHideStepsOnExit();
 
     // The graphs window's last chosen quantity (1 temperature, 2 pressure, 3 humidity, 4 precipitation).
     int graphQuantity() const;
     // A picture fetch, a meteogram download or the ALADIN search is running.
     bool isBusy() const;
+
+  public slots:
+    // Connected to a main-window link signal: the toggle of the row whose link it is.
+    void linkActivated();
 
   signals:
     void communicationError(); // a forecast meteogram download failed

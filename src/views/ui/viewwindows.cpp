@@ -25,6 +25,7 @@
 #include "widgets/controls.h"
 #include "widgets/imageview.h"
 #include "widgets/pictures.h"
+#include "views/ui/viewresources.h"
 
 namespace {
 const QColor Silver(192, 192, 192);
@@ -177,61 +178,74 @@ bool ViewWindow::event(QEvent* event)
     return QWidget::event(event);
 }
 
-PictureWindow::PictureWindow(const char* objectName, const QString& caption, const QColor& background,
-                             bool toolWindow, QSize clientSize, QWidget* parent)
-    : ViewWindow(objectName, caption, background, parent)
+PictureWindowLook PictureWindowLookOf(const PictureWindowSpec& row)
 {
-    if (toolWindow)
+    if (row.objectName == "TForm9")
+        return {Silver, true, QSize(160, 123), QStringLiteral("Radarový snímek"), true,
+                RadarPlaceholderResource};
+    if (row.objectName == "TForm11")
+        return {QColor(), false, QSize(160, 139), QStringLiteral("Družicový snímek oblačnosti"), false};
+    if (row.objectName == "TForm6")
+        return {DesignColors::Cream, true, QSize(828, 256), QStringLiteral("Meteogram předpovědi počasí"), true};
+    if (row.objectName == "TForm10")
+        return {QColor(), false, QSize(947, 573), QStringLiteral("Teplotní mapa"), false};
+    const QSize size = row.section.hasSize ? QSize(row.section.defaultWidth, row.section.defaultHeight)
+                                           : QSize(320, 240);
+    return {QColor(), false, size, row.caption, false};
+}
+
+PictureWindow::PictureWindow(const PictureWindowSpec& row, const PictureWindowLook& look, QWidget* parent)
+    : ViewWindow(row.objectName.constData(), row.caption, look.background, parent)
+{
+    if (look.toolWindow)
         setWindowFlag(Qt::Tool, true);
     m_image = new ImageView(ImageView::Mode::ScaledToFit, this);
     m_image->setObjectName(QStringLiteral("Image1"));
+    m_image->setAccessibleName(look.accessibleName);
+    if (look.handCursor)
+        m_image->setCursor(Qt::PointingHandCursor);
+    if (row.page)
+        m_image->makeActivatable();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_image);
-    resize(clientSize);
+    if (row.stamp) {
+        m_stamp = new QLabel(QStringLiteral(" "), this);
+        m_stamp->setObjectName(QStringLiteral("Label1"));
+        m_stamp->setFont(DesignFont(13, true));
+        m_stamp->move(15, 15);
+        FitToText(m_stamp);
+        m_stamp->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_stamp->raise();
+    }
+    resize(look.clientSize);
 }
 
-RadarWindow::RadarWindow(QWidget* parent)
-    : PictureWindow("TForm9", QStringLiteral("RADAR"), Silver, true, QSize(160, 123), parent)
+void PictureWindow::resizeEvent(QResizeEvent* event)
 {
-    image()->setCursor(Qt::PointingHandCursor);
-    image()->makeActivatable();
-    image()->setAccessibleName(QStringLiteral("Radarový snímek"));
+    ViewWindow::resizeEvent(event);
+    if (m_stamp)
+        m_stamp->raise();
 }
 
-CloudinessWindow::CloudinessWindow(QWidget* parent)
-    : PictureWindow("TForm11", QStringLiteral("OBLAČNOST"), QColor(), false, QSize(160, 139), parent)
+std::unique_ptr<ViewWindow> MakePictureWindow(const PictureWindowSpec& row)
 {
-    image()->setAccessibleName(QStringLiteral("Družicový snímek oblačnosti"));
+    if (row.objectName == "TfrmAladin")
+        return std::make_unique<AladinWindow>();
+    if (row.objectName == "TForm3")
+        return std::make_unique<GraphsWindow>();
+    return std::make_unique<PictureWindow>(row, PictureWindowLookOf(row));
 }
 
-ForecastWindow::ForecastWindow(QWidget* parent)
-    : PictureWindow("TForm6", QStringLiteral("Vetrnik - předpověď počasí"), DesignColors::Cream, true,
-                    QSize(828, 256), parent)
+ImageView* PictureOf(ViewWindow* window)
 {
-    image()->setCursor(Qt::PointingHandCursor);
-    image()->makeActivatable();
-    image()->setAccessibleName(QStringLiteral("Meteogram předpovědi počasí"));
-}
-
-MapWindow::MapWindow(QWidget* parent)
-    : PictureWindow("TForm10", QStringLiteral("TEPLOTNÍ MAPA"), QColor(), false, QSize(947, 573), parent)
-{
-    image()->makeActivatable();
-    image()->setAccessibleName(QStringLiteral("Teplotní mapa"));
-    m_timeLabel = new QLabel(QStringLiteral(" "), this);
-    m_timeLabel->setObjectName(QStringLiteral("Label1"));
-    m_timeLabel->setFont(DesignFont(13, true));
-    m_timeLabel->move(15, 15);
-    FitToText(m_timeLabel);
-    m_timeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_timeLabel->raise();
-}
-
-void MapWindow::resizeEvent(QResizeEvent* event)
-{
-    PictureWindow::resizeEvent(event);
-    m_timeLabel->raise();
+    if (auto* picture = qobject_cast<PictureWindow*>(window))
+        return picture->image();
+    if (auto* aladin = qobject_cast<AladinWindow*>(window))
+        return aladin->image();
+    if (auto* graphs = qobject_cast<GraphsWindow*>(window))
+        return graphs->image();
+    return nullptr;
 }
 
 AladinScrollArea::AladinScrollArea(QWidget* parent) : QScrollArea(parent) {}

@@ -1,12 +1,15 @@
 #pragma once
 // The picture windows and the help window. Each is a single hidden-at-start top-level window whose
 // close box only hides it; the work behind them (fetches, timers, settings) is in ViewsModule.
-//   TForm9 RadarWindow, TForm11 CloudinessWindow, TForm10 MapWindow, TfrmAladin AladinWindow,
-//   TForm6 ForecastWindow, TForm3 GraphsWindow, TForm4 HelpWindow.
+// The windows of the picture table (PictureWindowSpecs) are made by MakePictureWindow: a
+// PictureWindow in the row's look, or the row's own class (TfrmAladin AladinWindow, TForm3
+// GraphsWindow). TForm4 is the HelpWindow.
 #include <QScrollArea>
 #include <QWidget>
+#include <memory>
 
 #include "core/settings.h"
+#include "views/picturewindows.h"
 
 class ImageView;
 class Label;
@@ -59,52 +62,39 @@ class ViewWindow : public QWidget
     bool m_shown = false;
 };
 
-// A window whose image control fills it and scales the picture to fit.
+// How a picture window of the table looks: background (invalid: the designed button face), a tool
+// window or not, its client size before anything is applied, and the name its picture gives a
+// screen reader. A clickable picture is one whose row has a page.
+struct PictureWindowLook
+{
+    QColor background;
+    bool toolWindow = false;
+    QSize clientSize;
+    QString accessibleName;
+    bool handCursor = false; // the pointing hand over the picture
+    // Resource of the animation the module shows until the first download replaces it; none: empty.
+    const char* placeholder = nullptr;
+};
+// The look of a row; a row with no look of its own gets the default one (the section's default
+// outer size as client size, the caption as accessible name).
+PictureWindowLook PictureWindowLookOf(const PictureWindowSpec& row);
+
+// A window whose image control fills it and scales the picture to fit; a row with a time stamp
+// has the stamp label ("Label1") in its top left corner, above the picture.
 class PictureWindow : public ViewWindow
 {
     Q_OBJECT
   public:
-    PictureWindow(const char* objectName, const QString& caption, const QColor& background, bool toolWindow,
-                  QSize clientSize, QWidget* parent = nullptr);
+    PictureWindow(const PictureWindowSpec& row, const PictureWindowLook& look, QWidget* parent = nullptr);
     ImageView* image() const { return m_image; }
-
-  private:
-    ImageView* m_image;
-};
-
-class RadarWindow : public PictureWindow
-{
-    Q_OBJECT
-  public:
-    explicit RadarWindow(QWidget* parent = nullptr);
-};
-
-class CloudinessWindow : public PictureWindow
-{
-    Q_OBJECT
-  public:
-    explicit CloudinessWindow(QWidget* parent = nullptr);
-};
-
-class ForecastWindow : public PictureWindow
-{
-    Q_OBJECT
-  public:
-    explicit ForecastWindow(QWidget* parent = nullptr);
-};
-
-class MapWindow : public PictureWindow
-{
-    Q_OBJECT
-  public:
-    explicit MapWindow(QWidget* parent = nullptr);
-    QLabel* timeLabel() const { return m_timeLabel; }
+    QLabel* stampLabel() const { return m_stamp; } // null for a row without a stamp
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    QLabel* m_timeLabel;
+    ImageView* m_image;
+    QLabel* m_stamp = nullptr;
 };
 
 // The ALADIN window's scrolling area: one wheel step moves the content by 200 pixels.
@@ -155,6 +145,11 @@ class GraphsWindow : public ViewWindow
     QButtonGroup* m_periods;
     ImageView* m_image;
 };
+
+// The window of a row of the picture table, hidden.
+std::unique_ptr<ViewWindow> MakePictureWindow(const PictureWindowSpec& row);
+// The image control a row's picture goes into.
+ImageView* PictureOf(ViewWindow* window);
 
 class HelpWindow : public ViewWindow
 {

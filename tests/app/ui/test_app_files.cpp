@@ -151,9 +151,9 @@ void TestAppFiles::absurdStoredSizesAreBounded()
     // Far off the screen, but where coordinates still add up (the W key brings windows back).
     QCOMPARE(app.mainWindow()->pos(), QPoint(MaxStoredCoordinate, -MaxStoredCoordinate));
 
-    app.views()->toggleRadar();
-    app.views()->toggleMap();
-    app.views()->toggleGraphs();
+    app.views()->toggle("TForm9");
+    app.views()->toggle("TForm10");
+    app.views()->toggle("TForm3");
     const QSize screen = app.mainWindow()->screen()->availableVirtualGeometry().size();
     for (const char* name : {"TForm9", "TForm11", "TForm10", "TForm3"}) {
         QWidget* window = app.views()->window(name);

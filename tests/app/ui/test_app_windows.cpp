@@ -17,6 +17,7 @@
 #include "app/ui/mainwindow.h"
 #include "app/ui/settingswindow.h"
 #include "core/stations.h"
+#include "views/picturewindows.h"
 #include "widgets/controls.h"
 #include "widgets/pictures.h"
 #include "widgets/resources.h"
@@ -37,6 +38,8 @@ class TestAppWindows : public QObject
     void keys();
     void linkClicksReachTheirSignals_data();
     void linkClicksReachTheirSignals();
+    void pictureRowsMeetTheMainWindow_data();
+    void pictureRowsMeetTheMainWindow();
     void errorImageAboveVersionImage();
     void rainReadingsAboveTheGauge();
     void settingsWindow();
@@ -320,6 +323,31 @@ void TestAppWindows::linkClicksReachTheirSignals()
     QVERIFY(target);
     QTest::mouseClick(target, Qt::LeftButton);
     QCOMPARE(spy.count(), 1);
+}
+
+void TestAppWindows::pictureRowsMeetTheMainWindow_data()
+{
+    QTest::addColumn<int>("row");
+    const QList<PictureWindowSpec>& rows = PictureWindowSpecs();
+    for (int i = 0; i < rows.size(); ++i)
+        QTest::newRow(rows.at(i).name.constData()) << i;
+}
+
+// The table's links are the main window's signals and its timers the main window's timers, with
+// the interval the row gives: the composition root wires a row to nothing otherwise.
+void TestAppWindows::pictureRowsMeetTheMainWindow()
+{
+    QFETCH(int, row);
+    const PictureWindowSpec& spec = PictureWindowSpecs().at(row);
+    MainWindow w;
+    QVERIFY(!spec.link.isEmpty() || !spec.openedWith.isEmpty());
+    if (!spec.link.isEmpty())
+        QVERIFY2(w.metaObject()->indexOfSignal(spec.link.constData()) >= 0, spec.link.constData());
+    if (!spec.timer.isEmpty()) {
+        auto* timer = w.findChild<QTimer*>(QString::fromLatin1(spec.timer));
+        QVERIFY2(timer, spec.timer.constData());
+        QCOMPARE(timer->interval(), spec.refreshMs);
+    }
 }
 
 void TestAppWindows::settingsWindow()

@@ -24,6 +24,7 @@
 #include "core/settings.h"
 #include "drawingmatch.h"
 #include "testsupport.h"
+#include "views/picturewindows.h"
 #include "views/ui/viewwindows.h"
 #include "warnings/ui/warningspictures.h"
 #include "warnings/ui/warningswindow.h"
@@ -159,11 +160,12 @@ void TestDesktop::darkPaletteKeepsDesignedText_data()
     QTest::newRow("graphs") << make<GraphsWindow>() << false << 7;
     QTest::newRow("warnings") << make<WarningsWindow>() << false << 3;
     // Picture windows: no texts, but their designed background all the same.
-    QTest::newRow("forecast") << make<ForecastWindow>() << false << 0;
-    QTest::newRow("radar") << make<RadarWindow>() << false << 0;
-    QTest::newRow("cloudiness") << make<CloudinessWindow>() << false << 0;
-    QTest::newRow("map") << make<MapWindow>() << false << 0;
-    QTest::newRow("aladin") << make<AladinWindow>() << false << 0;
+    for (const PictureWindowSpec& row : PictureWindowSpecs()) {
+        if (row.objectName == "TForm3")
+            continue; // the graphs window, above, has texts
+        QTest::newRow(row.name.constData())
+            << WindowMaker([row]() -> std::unique_ptr<QWidget> { return MakePictureWindow(row); }) << false << 0;
+    }
 }
 
 void TestDesktop::darkPaletteKeepsDesignedText()

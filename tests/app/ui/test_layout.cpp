@@ -22,6 +22,7 @@
 #include "app/ui/vetrnikapp.h"
 #include "core/settings.h"
 #include "standinrig.h"
+#include "views/picturewindows.h"
 #include "views/ui/viewsmodule.h"
 #include "warnings/ui/warningsmodule.h"
 #include "warnings/ui/warningswindow.h"
@@ -186,11 +187,11 @@ void TestLayout::labelsFitTheirTexts_data()
 {
     QTest::addColumn<std::function<QWidget*(VetrnikApp&, LoadingWindow&)>>("open");
     using Open = std::function<QWidget*(VetrnikApp&, LoadingWindow&)>;
-    auto view = [](const char* name, void (ViewsModule::*toggle)()) {
+    auto view = [](const QByteArray& name, bool toggle = true) {
         return Open([name, toggle](VetrnikApp& app, LoadingWindow&) {
             if (toggle)
-                (app.views()->*toggle)();
-            return app.views()->window(name);
+                app.views()->toggle(name);
+            return app.views()->window(name.constData());
         });
     };
     QTest::newRow("main window, collapsed") << Open([](VetrnikApp& app, LoadingWindow&) -> QWidget* {
@@ -210,13 +211,18 @@ void TestLayout::labelsFitTheirTexts_data()
         app.settingsWindow()->show();
         return app.settingsWindow();
     });
-    QTest::newRow("help") << view("TForm4", &ViewsModule::toggleHelp);
-    QTest::newRow("graphs") << view("TForm3", &ViewsModule::toggleGraphs);
-    QTest::newRow("forecast") << view("TForm6", &ViewsModule::toggleForecast);
-    QTest::newRow("radar") << view("TForm9", &ViewsModule::toggleRadar);
-    QTest::newRow("cloudiness") << view("TForm11", nullptr); // opened with the radar
-    QTest::newRow("map") << view("TForm10", &ViewsModule::toggleMap);
-    QTest::newRow("aladin") << view("TfrmAladin", &ViewsModule::toggleAladin);
+    QTest::newRow("help") << view("TForm4");
+    // Every picture window, opened through its link (a window opened with another comes with it).
+    // The windows stay open from row to row, so a window opened with another follows that one.
+    for (const PictureWindowSpec& row : PictureWindowSpecs()) {
+        if (!row.openedWith.isEmpty())
+            continue;
+        QTest::newRow(row.name.constData()) << view(row.objectName);
+        for (const PictureWindowSpec& companion : PictureWindowSpecs()) {
+            if (companion.openedWith == row.objectName)
+                QTest::newRow(companion.name.constData()) << view(companion.objectName, false);
+        }
+    }
     QTest::newRow("warnings") << Open([](VetrnikApp& app, LoadingWindow&) -> QWidget* {
         app.warnings()->labelClicked();
         return app.warnings()->window();

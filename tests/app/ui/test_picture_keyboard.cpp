@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "views/picturewindows.h"
 #include "views/ui/viewwindows.h"
 #include "warnings/ui/warningswindow.h"
 #include "widgets/imageview.h"
@@ -18,18 +19,10 @@
 namespace {
 std::unique_ptr<QWidget> makeWindow(const QString& kind)
 {
-    if (kind == QLatin1String("radar"))
-        return std::make_unique<RadarWindow>();
-    if (kind == QLatin1String("cloudiness"))
-        return std::make_unique<CloudinessWindow>();
-    if (kind == QLatin1String("map"))
-        return std::make_unique<MapWindow>();
-    if (kind == QLatin1String("aladin"))
-        return std::make_unique<AladinWindow>();
-    if (kind == QLatin1String("forecast"))
-        return std::make_unique<ForecastWindow>();
-    if (kind == QLatin1String("graphs"))
-        return std::make_unique<GraphsWindow>();
+    for (const PictureWindowSpec& row : PictureWindowSpecs()) {
+        if (QString::fromLatin1(row.name) == kind)
+            return MakePictureWindow(row);
+    }
     if (kind == QLatin1String("help"))
         return std::make_unique<HelpWindow>();
     if (kind == QLatin1String("warnings"))

@@ -72,7 +72,7 @@ void TestRecovery::clockJump()
     QCOMPARE(app.recovery()->isStarted(), option);
     if (!option)
         return;
-    app.views()->toggleRadar();
+    app.views()->toggle("TForm9");
     QTRY_VERIFY(!app.views()->isBusy() && !app.warnings()->isBusy() && !app.shell()->feedQueue().isBusy());
     const QString radar = RadarPicturePath;
     const qsizetype radarBefore = rig.server.requestLog().count(radar);

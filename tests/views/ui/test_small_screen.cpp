@@ -59,7 +59,7 @@ void TestSmallScreen::aladinFitsAndScrolls()
     auto* window = qobject_cast<AladinWindow*>(module.window("TfrmAladin"));
     QVERIFY(window);
 
-    module.toggleAladin();
+    module.toggle("TfrmAladin");
     QTRY_VERIFY_WITH_TIMEOUT(window->isVisible() && window->image()->hasPicture(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!module.isBusy(), 30000);
     const QRect area = window->screen()->availableGeometry();

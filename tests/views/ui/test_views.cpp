@@ -79,6 +79,13 @@ struct Env : StandinRig
     }
     static void tick(QTimer& timer) { QMetaObject::invokeMethod(&timer, "timeout"); }
     void toggle(const QByteArray& name) { ToggleWindow(*module, name); }
+    // The module's part of the main window's destruction, as the application runs it: the
+    // positions, then (after the other modules' windows) the hide steps.
+    void exit()
+    {
+        module->savePositionsOnExit();
+        module->runHideStepsOnExit();
+    }
     QStringList log() const { return server.requestLog(); }
 };
 
@@ -281,7 +288,7 @@ void TestViews::movedWindowWrittenAtHideAndRestored()
 void TestViews::exitWritesSectionsOfWindowsNeverOpened()
 {
     env->timer3.start();
-    env->module->saveOnExit();
+    env->exit();
     QVERIFY(!env->timer3.isActive());
     struct Expected
     {
@@ -336,7 +343,7 @@ void TestViews::runWithoutOpeningKeepsSize()
     // The next run ends without opening it.
     env->module = std::make_unique<ViewsModule>(env->web, *env->settings, ViewsModule::Hooks{}, &env->timer2,
                                                 &env->timer3, &env->timer5);
-    env->module->saveOnExit();
+    env->exit();
     QCOMPARE(QSize(env->settings->readInt(section, w, -1), env->settings->readInt(section, h, -1)), opened);
 
     // And the one after it opens the window again.
@@ -376,7 +383,7 @@ void TestViews::mapSlotAndLabel()
     QVERIFY(timeLabel);
     QCOMPARE(timeLabel->text(), QStringLiteral(" "));
 
-    env->module->toggleMap();
+    env->module->toggle("TForm10");
     QVERIFY(env->timer5.isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), QStringList{path});
@@ -384,7 +391,7 @@ void TestViews::mapSlotAndLabel()
     QVERIFY(env->image("TForm10")->hasPicture());
     QVERIFY(!QFile::exists(env->scratch.file(QStringLiteral("mapa.png"))));
 
-    env->module->toggleMap();
+    env->module->toggle("TForm10");
     QVERIFY(!env->timer5.isActive());
 }
 
@@ -406,7 +413,7 @@ void TestViews::radarShowFetchesRadarThenSatellite()
     if (radarFails)
         env->server.setFault(RadarPath, {StandinFault::Kind::Status, 404});
 
-    env->module->toggleRadar();
+    env->module->toggle("TForm9");
     QVERIFY(env->timer3.isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), (QStringList{RadarPath, SatellitePath}));
@@ -438,14 +445,14 @@ void TestViews::radarTickFetchesRadarOnly()
 void TestViews::timer3StopsAtHideAndRunsWhileVisible()
 {
     env->timer3.start(); // the main window starts it at start-up
-    env->module->toggleRadar();
+    env->module->toggle("TForm9");
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QVERIFY(env->timer3.isActive());
-    env->module->toggleRadar();
+    env->module->toggle("TForm9");
     QVERIFY(!env->timer3.isActive());
     QVERIFY(!env->window("TForm9")->isVisible());
     QVERIFY(!env->window("TForm11")->isVisible());
-    env->module->toggleRadar();
+    env->module->toggle("TForm9");
     QVERIFY(env->timer3.isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
 }
@@ -485,7 +492,7 @@ void TestViews::aladinSearchOrder()
     env->station = station;
     QWidget* w = env->window("TfrmAladin");
 
-    env->module->toggleAladin();
+    env->module->toggle("TfrmAladin");
     QVERIFY(env->timer2.isActive());
     QVERIFY(!w->isVisible()); // shown only after the download
     QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), WaitMs);
@@ -495,7 +502,7 @@ void TestViews::aladinSearchOrder()
     QCOMPARE(env->image("TfrmAladin")->size(), env->image("TfrmAladin")->pictureSize());
     QVERIFY(!QFile::exists(env->scratch.file(QStringLiteral("Aladinmeteogram.png"))));
 
-    env->module->toggleAladin();
+    env->module->toggle("TfrmAladin");
     QVERIFY(!w->isVisible());
     QVERIFY(!env->timer2.isActive());
 }
@@ -504,9 +511,9 @@ void TestViews::aladinSecondClickDuringSearchIsMerged()
 {
     Clock::setFixed(at(2026, 1, 15, 20, 5));
     env->server.setGlobalDelay(150);
-    env->module->toggleAladin();
-    env->module->toggleAladin();
-    env->module->toggleAladin();
+    env->module->toggle("TfrmAladin");
+    env->module->toggle("TfrmAladin");
+    env->module->toggle("TfrmAladin");
     QTRY_VERIFY_WITH_TIMEOUT(env->window("TfrmAladin")->isVisible(), WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), (QStringList{AladinData + "2026011518/483.png", AladinData + "2026011512/483.png",
@@ -530,7 +537,7 @@ void TestViews::aladinSearchFindingNothing()
     QSignalSpy error(env->module.get(), &ViewsModule::communicationError);
     QWidget* w = env->window("TfrmAladin");
 
-    env->module->toggleAladin();
+    env->module->toggle("TfrmAladin");
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), searched);
     QVERIFY(!w->isVisible());
@@ -538,7 +545,7 @@ void TestViews::aladinSearchFindingNothing()
     QCOMPARE(error.count(), 0);
 
     env->server.clearLog();
-    env->module->toggleAladin();
+    env->module->toggle("TfrmAladin");
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), searched);
     QVERIFY(!w->isVisible());
@@ -575,13 +582,13 @@ void TestViews::openingKeepsARunningTimersPhase()
     const int before = t->remainingTime();
     QVERIFY(before <= t->interval() - 250);
     if (window == QLatin1String("forecast"))
-        env->module->toggleForecast();
+        env->module->toggle("TForm6");
     else if (window == QLatin1String("aladin"))
-        env->module->toggleAladin();
+        env->module->toggle("TfrmAladin");
     else if (window == QLatin1String("radar"))
-        env->module->toggleRadar();
+        env->module->toggle("TForm9");
     else
-        env->module->toggleMap();
+        env->module->toggle("TForm10");
     QVERIFY(t->isActive());
     QVERIFY2(t->remainingTime() <= before, qPrintable(QString::number(t->remainingTime())));
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
@@ -645,11 +652,11 @@ void TestViews::forecastTimer2()
     Clock::setFixed(at(2026, 1, 15, 20, 5));
     QWidget* forecast = env->window("TForm6");
     if (aladinOpen) {
-        env->module->toggleAladin();
+        env->module->toggle("TfrmAladin");
         QTRY_VERIFY_WITH_TIMEOUT(env->window("TfrmAladin")->isVisible(), WaitMs);
     }
     if (forecastOpen) {
-        env->module->toggleForecast();
+        env->module->toggle("TForm6");
         QTRY_VERIFY_WITH_TIMEOUT(forecast->isVisible(), WaitMs);
         forecast->move(55, 66);
     }
@@ -677,7 +684,7 @@ void TestViews::forecastFailedDownloadReportsCommunicationError()
     QSignalSpy error(env->module.get(), &ViewsModule::communicationError);
     env->server.setFault(ForecastPlace + QStringLiteral("Zdarná_Hora/meteogram.png"),
                          {StandinFault::Kind::Status, 503});
-    env->module->toggleForecast();
+    env->module->toggle("TForm6");
     QVERIFY(env->timer2.isActive()); // started by the attempt, also when it fails
     QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
@@ -694,7 +701,7 @@ void TestViews::forecastFailedDownloadReportsCommunicationError()
 
 void TestViews::stationSwitchClosesForecastAndRefetchesGraph()
 {
-    env->module->toggleForecast();
+    env->module->toggle("TForm6");
     QTRY_VERIFY_WITH_TIMEOUT(env->window("TForm6")->isVisible(), WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     env->server.clearLog();
@@ -712,7 +719,7 @@ void TestViews::stationSwitchClosesForecastAndRefetchesGraph()
 
     // The next click shows the new station's meteogram.
     env->server.clearLog();
-    env->module->toggleForecast();
+    env->module->toggle("TForm6");
     QTRY_VERIFY_WITH_TIMEOUT(env->window("TForm6")->isVisible(), WaitMs);
     QCOMPARE(env->log(), QStringList{ForecastPlace + QStringLiteral("Radoměř/meteogram.png")});
 }
@@ -721,7 +728,7 @@ void TestViews::stationSwitchPutsVisibleGraphsBack()
 {
     QVERIFY(env->settings->setGeometry(GeometrySections::Graphs, {40, 30, 700, 480}));
     QWidget* graphs = env->window("TForm3");
-    env->module->toggleGraphs();
+    env->module->toggle("TForm3");
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(graphs->frameGeometry(), QRect(40, 30, 700, 480));
     graphs->move(300, 200); // moved while visible: not written yet
@@ -752,12 +759,12 @@ void TestViews::stationSwitchDuringForecastDownload()
     const QString newPath = ForecastPlace + QStringLiteral("Radoměř/meteogram.png");
     QWidget* forecast = env->window("TForm6");
     env->server.setGlobalDelay(300);
-    env->module->toggleForecast();
+    env->module->toggle("TForm6");
     QVERIFY(env->module->isBusy());
     env->station = 3;
     env->module->stationSwitched();
     if (clickAfterSwitch)
-        env->module->toggleForecast();
+        env->module->toggle("TForm6");
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
 
     QStringList meteograms;
@@ -771,7 +778,7 @@ void TestViews::stationSwitchDuringForecastDownload()
         QVERIFY(env->timer2.isActive());
         QVERIFY(env->image("TForm6")->hasPicture());
         // Closing it now closes the new station's window.
-        env->module->toggleForecast();
+        env->module->toggle("TForm6");
         QVERIFY(!forecast->isVisible());
     } else {
         QCOMPARE(meteograms, QStringList{oldPath});
@@ -856,7 +863,7 @@ void TestViews::graphAddresses()
     QCOMPARE(graphs->windowTitle(), QStringLiteral("Vetrnik - grafy"));
     QVERIFY(graphs->windowFlags() & Qt::WindowStaysOnTopHint);
 
-    env->module->toggleGraphs();
+    env->module->toggle("TForm3");
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     for (const QString& name : clicks) {
         auto* button = graphs->findChild<QAbstractButton*>(name);
@@ -872,9 +879,9 @@ void TestViews::graphAddresses()
     QCOMPARE(image->size(), image->pictureSize());
 
     // Reopening later in the same run shows the same quantity and period again.
-    env->module->toggleGraphs();
+    env->module->toggle("TForm3");
     env->server.clearLog();
-    env->module->toggleGraphs();
+    env->module->toggle("TForm3");
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), QStringList{requests.last()});
 }
@@ -898,11 +905,11 @@ void TestViews::runningFetchIsNotStartedTwice()
     QFETCH(QStringList, requests);
     env->server.setGlobalDelay(300);
     if (action == QLatin1String("radar")) {
-        env->module->toggleRadar();
+        env->module->toggle("TForm9");
         Env::tick(env->timer3);
         Env::tick(env->timer3);
     } else {
-        env->module->toggleGraphs();
+        env->module->toggle("TForm3");
         QWidget* graphs = env->window("TForm3");
         graphs->findChild<QPushButton*>(QStringLiteral("Button3"))->click();
         graphs->findChild<QPushButton*>(QStringLiteral("bsrazky"))->click();
@@ -1022,7 +1029,7 @@ void TestViews::meteogramOverBoundsShowsErrorBox()
     env->settings->setServerHost(Server::ForecastService, hostile.url().toString());
     QSignalSpy error(env->module.get(), &ViewsModule::communicationError);
 
-    env->module->toggleForecast();
+    env->module->toggle("TForm6");
     QTRY_VERIFY_WITH_TIMEOUT(visibleMessageBox(), WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QVERIFY(visibleMessageBox()->text().contains(QStringLiteral("5000")));
