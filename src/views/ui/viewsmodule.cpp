@@ -194,12 +194,27 @@ struct ViewsModule::Private
     void hideStep(Row& row)
     {
         stop(row.timer);
+        if (!row.window->wasShown()) {
+            // Not opened in this run: its stored place and size go back as they were read (the
+            // defaults when there were none), never the place of a window that was not there.
+            writeAsRead(row.spec.section);
+            return;
+        }
         if (row.spec.section.hasSize) {
             settings.setGeometry(row.spec.section, WindowGeometry(row.window.get()));
         } else {
             const StoredGeometry g = WindowGeometry(row.window.get());
             settings.setPosition(row.spec.section, g.left, g.top);
         }
+    }
+
+    void writeAsRead(const GeometrySection& section)
+    {
+        const StoredGeometry read = settings.geometry(section);
+        if (section.hasSize)
+            settings.setGeometry(section, read);
+        else
+            settings.setPosition(section, read.left, read.top);
     }
 
     void togglePlain(Row& row)
@@ -605,6 +620,10 @@ void ViewsModule::savePositionsOnExit()
             d->hideStep(*row);
         } else {
             // Only the place: a meteogram's timer runs on while the main window goes.
+            if (!row->window->wasShown()) {
+                d->writeAsRead(row->spec.section);
+                continue;
+            }
             const StoredGeometry g = WindowGeometry(row->window.get());
             d->settings.setPosition(row->spec.section, g.left, g.top);
         }

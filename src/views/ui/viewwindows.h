@@ -45,6 +45,8 @@ class ViewWindow : public QWidget
     void setUnshownOuterSize(QSize size) { m_unshownOuterSize = size; }
     // Empty once the window has been shown.
     QSize unshownOuterSize() const { return m_shown ? QSize() : m_unshownOuterSize; }
+    // Whether the window has been shown in this run.
+    bool wasShown() const { return m_shown; }
 
   signals:
     // The close box was used; the window is hidden right after this returns.
