@@ -37,9 +37,32 @@ void ImageView::setMovie(std::unique_ptr<QMovie> movie)
     if (m_movie) {
         connect(m_movie.get(), &QMovie::frameChanged, this, [this] { update(); });
         connect(m_movie.get(), &QMovie::resized, this, [this] { pictureChanged(); });
-        m_movie->start();
+        // Played only while the view is shown: a hidden animation would wake the widget up at
+        // every frame for nothing. Hidden, it holds its first frame.
+        if (isVisible())
+            m_movie->start();
+        else
+            m_movie->jumpToFrame(0);
     }
     pictureChanged();
+}
+
+void ImageView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_movie)
+        return;
+    if (m_movie->state() == QMovie::Paused)
+        m_movie->setPaused(false);
+    else if (m_movie->state() == QMovie::NotRunning)
+        m_movie->start();
+}
+
+void ImageView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_movie && m_movie->state() == QMovie::Running)
+        m_movie->setPaused(true);
 }
 
 bool ImageView::hasPicture() const

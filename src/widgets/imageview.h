@@ -21,7 +21,8 @@ class ImageView : public QWidget
     Mode mode() const { return m_mode; }
     // Replace the picture by a still image (an animation being played is dropped).
     void setImage(const QImage& image);
-    // Replace the picture by an animation; the view takes it over and starts it.
+    // Replace the picture by an animation; the view takes it over. It plays while the view is
+    // shown and pauses while it is hidden.
     void setMovie(std::unique_ptr<QMovie> movie);
 
     bool hasPicture() const;
@@ -47,6 +48,8 @@ class ImageView : public QWidget
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void pictureChanged();

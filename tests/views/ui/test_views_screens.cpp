@@ -171,12 +171,22 @@ void TestViewsScreens::helpWindow()
 
 void TestViewsScreens::radarPlaceholderAnimates()
 {
-    // Before any download the radar window plays its built-in animation.
+    // Before any download the radar window plays its built-in animation, but only while the
+    // window is shown: hidden, it holds a frame and sets no timer.
     QWidget* radar = module->window("TForm9");
     auto* image = radar->findChild<ImageView*>(QStringLiteral("Image1"));
     QMovie* movie = image->movie();
     QVERIFY(movie);
+    QVERIFY(!radar->isVisible());
+    QVERIFY(movie->state() != QMovie::Running);
+    QVERIFY(image->hasPicture());
+    radar->show();
     QCOMPARE(movie->state(), QMovie::Running);
+    radar->hide();
+    QCOMPARE(movie->state(), QMovie::Paused);
+    radar->show();
+    QCOMPARE(movie->state(), QMovie::Running);
+    radar->hide();
     QCOMPARE(movie->frameCount(), 24);
     QVERIFY(movie->jumpToFrame(0));
     const QImage first = movie->currentImage();
