@@ -1,5 +1,7 @@
 #include "core/inifile.h"
 
+#include <optional>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -17,6 +19,30 @@ QByteArray unquoted(const QByteArray& value)
     if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
         return value.mid(1, value.size() - 2);
     return value;
+}
+} // namespace
+
+std::atomic<int> IniDocument::s_parses{0};
+
+namespace {
+// UTF-16 without a byte-order mark: mostly ASCII text, so every other byte is zero. True for
+// little-endian (zeros at odd offsets), false for big-endian; nullopt when it is not such text.
+std::optional<bool> unmarkedUtf16(const QByteArray& text)
+{
+    const qsizetype n = qMin<qsizetype>(text.size(), 4096) & ~qsizetype(1);
+    if (n < 4)
+        return std::nullopt;
+    qsizetype zerosEven = 0, zerosOdd = 0;
+    for (qsizetype i = 0; i < n; i += 2) {
+        zerosEven += text.at(i) == '\0';
+        zerosOdd += text.at(i + 1) == '\0';
+    }
+    const qsizetype pairs = n / 2;
+    if (zerosOdd * 2 > pairs && zerosEven * 20 < pairs)
+        return true;
+    if (zerosEven * 2 > pairs && zerosOdd * 20 < pairs)
+        return false;
+    return std::nullopt;
 }
 } // namespace
 
@@ -39,7 +65,15 @@ IniDocument IniDocument::parse(const QByteArray& content)
         doc.m_encoding = little ? Encoding::Utf16LE : Encoding::Utf16BE;
         QStringDecoder decode(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
         text = QString(decode(QByteArrayView(text).sliced(2))).toUtf8();
+    } else if (const std::optional<bool> little = unmarkedUtf16(text)) {
+        // UTF-16 without a mark (some programs write it so): recognised by its zero bytes, which
+        // UTF-8 text never has, and written back the same way, without a mark.
+        doc.m_encoding = *little ? Encoding::Utf16LE : Encoding::Utf16BE;
+        doc.m_utf16Mark = false;
+        QStringDecoder decode(*little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        text = QString(decode(QByteArrayView(text))).toUtf8();
     }
+    ++s_parses;
 #ifdef Q_OS_WIN
     doc.m_lineEnd = "\r\n";
 #endif
@@ -90,8 +124,8 @@ QByteArray IniDocument::serialize() const
         return out;
     const bool little = m_encoding == Encoding::Utf16LE;
     QStringEncoder encode(little ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
-    return (little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF")) +
-           QByteArray(encode(QString::fromUtf8(out)));
+    const QByteArray mark = !m_utf16Mark ? QByteArray() : little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    return mark + QByteArray(encode(QString::fromUtf8(out)));
 }
 
 int IniDocument::findSection(const QByteArray& section) const

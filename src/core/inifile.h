@@ -1,12 +1,13 @@
 #pragma once
 // The settings file as text: an INI document that keeps every line it does not change. Reading
 // tolerates what people and other programs put into such files (a UTF-8 byte-order mark, a UTF-16
-// file with its byte-order mark as Windows editors save "Unicode" text, "#" and ";"
+// file with its byte-order mark as Windows editors save "Unicode" text or without one, "#" and ";"
 // comments, lines without "=", Windows line ends, quoted values); writing replaces only the line of
 // the key that changes, so comments, blank lines and the order of sections and keys stay as they
 // were. Section and key names compare without regard to letter case, as in Windows profile files;
 // the first of two equal sections or keys counts.
 #include <QByteArray>
+#include <atomic>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -45,6 +46,9 @@ class IniDocument
     static QString storableValue(const QString& value);
     static bool isWritableName(const QString& name);
 
+    // How many documents parse() has read in this process (tests see that reads are cached).
+    static int parses() { return s_parses.load(); }
+
   private:
     enum class Kind { Other, Section, Key };
     struct Line
@@ -61,6 +65,8 @@ class IniDocument
     enum class Encoding { Utf8, Utf16LE, Utf16BE };
     Encoding m_encoding = Encoding::Utf8;
     bool m_bom = false;
+    bool m_utf16Mark = true; // a UTF-16 document is written back with its byte-order mark
     bool m_truncated = false;
     QByteArray m_lineEnd = "\n"; // for new lines: the file's first line end
+    static std::atomic<int> s_parses;
 };

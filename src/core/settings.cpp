@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
 
 namespace {
@@ -34,13 +36,69 @@ std::optional<IniDocument> load(const QString& path, IniDocument* readable = nul
     return doc;
 }
 
-// What reads see: the whole document, or what could be read of a damaged one.
+// What reads see: the whole document, or what could be read of a damaged one. A file is parsed
+// again only when it changed: its size, modification and status-change times and identity are
+// compared on each read (a hand edit changes them; the widget's own save renames a new file in).
+struct FileStamp
+{
+    bool exists = false;
+    qint64 size = -1;
+    qint64 modified = 0;
+    qint64 changed = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& path)
+{
+    const QFileInfo info(path);
+    FileStamp s;
+    s.exists = info.exists();
+    if (!s.exists)
+        return s;
+    s.size = info.size();
+    s.modified = info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+    s.changed = info.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch();
+    return s;
+}
+
+struct CachedDocument
+{
+    FileStamp stamp;
+    IniDocument document;
+};
+
+QMutex g_cacheMutex;
+QHash<QString, CachedDocument> g_cache;
+
 IniDocument readable(const QString& path)
 {
+    const FileStamp stamp = stampOf(path);
+    {
+        QMutexLocker lock(&g_cacheMutex);
+        const auto it = g_cache.constFind(path);
+        if (it != g_cache.constEnd() && it->stamp == stamp && stamp.exists)
+            return it->document;
+    }
     IniDocument partial;
-    if (std::optional<IniDocument> doc = load(path, &partial))
-        return *doc;
-    return partial;
+    IniDocument doc = [&] {
+        if (std::optional<IniDocument> whole = load(path, &partial))
+            return *whole;
+        return partial;
+    }();
+    // Cached only when the file did not change while it was read.
+    if (stamp.exists && stampOf(path) == stamp) {
+        QMutexLocker lock(&g_cacheMutex);
+        if (g_cache.size() > 16)
+            g_cache.clear();
+        g_cache.insert(path, CachedDocument{stamp, doc});
+    }
+    return doc;
+}
+
+void forget(const QString& path)
+{
+    QMutexLocker lock(&g_cacheMutex);
+    g_cache.remove(path);
 }
 
 int clampInt(qint64 value, qint64 low, qint64 high)
@@ -182,6 +240,7 @@ bool Settings::save(const QList<Change>& changes)
             return false;
     }
     const QByteArray bytes = doc->serialize();
+    forget(m_path); // whatever happens next, the next read looks at the file again
     QSaveFile file(m_path);
     // Unbuffered, so that a full disk shows in write() rather than in a flush that commit() ignores.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -50,6 +51,9 @@ class TestSettings : public QObject
     void staleTemporaries();
     void boundedGeometry_data();
     void boundedGeometry();
+    void unmarkedUtf16RoundTrip_data();
+    void unmarkedUtf16RoundTrip();
+    void readsParseOnlyAChangedFile();
 };
 
 namespace {
@@ -627,6 +631,65 @@ void TestSettings::boundedGeometry()
         in = {2147483000, -2147483000, 168, 166};
     const StoredGeometry out = BoundedGeometry(in, *s, screen, QSize(50, 40), QSize(16777215, 16777215));
     QCOMPARE(QRect(out.left, out.top, out.width, out.height), expected);
+}
+
+// UTF-16 without a byte-order mark: read as what it is and written back in the same encoding,
+// without a mark, never with UTF-8 lines appended.
+void TestSettings::unmarkedUtf16RoundTrip_data()
+{
+    QTest::addColumn<bool>("little");
+    QTest::newRow("little-endian") << true;
+    QTest::newRow("big-endian") << false;
+}
+
+void TestSettings::unmarkedUtf16RoundTrip()
+{
+    QFETCH(bool, little);
+    const QString text = QStringLiteral("; Počasí\r\n[servery]\r\ndata=meteo.example.cz\r\n[nastaveni]\r\nmesto=2\r\n");
+    QStringEncoder encode(little ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+    const QByteArray content = encode(text);
+    ScratchFolder scratch;
+    const QString path = scratch.file(QStringLiteral("u.ini"));
+    QVERIFY(writeFile(path, content));
+    Settings s(path);
+    QCOMPARE(s.serverHost(Server::Data), QStringLiteral("meteo.example.cz"));
+    QCOMPARE(s.selectedStation(), 2);
+    QVERIFY(s.setSelectedStation(3));
+    QVERIFY(s.setAlwaysOnTop(true));
+    const QByteArray after = readAll(path);
+    QVERIFY(!after.startsWith("\xFF\xFE") && !after.startsWith("\xFE\xFF"));
+    QCOMPARE(after.size() % 2, 0);
+    QStringDecoder decode(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    const QString decoded = decode(after);
+    QVERIFY(!decode.hasError());
+    QCOMPARE(decoded, QStringLiteral("; Počasí\r\n[servery]\r\ndata=meteo.example.cz\r\n[nastaveni]\r\nmesto=3\r\n"
+                                     "ontop=1\r\n"));
+    QCOMPARE(Settings(path).selectedStation(), 3);
+}
+
+// Reads do not parse the file again while it is unchanged; a change (by hand, or a save) is seen.
+void TestSettings::readsParseOnlyAChangedFile()
+{
+    ScratchFolder scratch;
+    const QString path = scratch.file(QStringLiteral("c.ini"));
+    QVERIFY(writeFile(path, "[nastaveni]\nmesto=2\n"));
+    Settings s(path);
+    QCOMPARE(s.selectedStation(), 2);
+    const int before = IniDocument::parses();
+    for (int i = 0; i < 200; ++i)
+        QCOMPARE(s.selectedStation(), 2);
+    QCOMPARE(IniDocument::parses(), before);
+    // A hand edit of the same length, with another modification time.
+    QVERIFY(writeFile(path, "[nastaveni]\nmesto=3\n"));
+    QFile touched(path);
+    QVERIFY(touched.open(QIODevice::ReadWrite));
+    QVERIFY(touched.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5), QFileDevice::FileModificationTime));
+    touched.close();
+    QCOMPARE(s.selectedStation(), 3);
+    // The widget's own save.
+    QVERIFY(s.setSelectedStation(1));
+    QCOMPARE(s.selectedStation(), 1);
+    QCOMPARE(Settings(path).selectedStation(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
