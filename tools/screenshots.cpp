@@ -8,6 +8,8 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise, with a scratch settings
 // file and scratch download folder, so it touches nothing of an installed widget.
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QScreen>
@@ -22,6 +24,9 @@
 #include <functional>
 #include <memory>
 
+#include "app/ui/datasourceswindow.h"
+#include "app/ui/ownstationswindow.h"
+#include "net/webaccess.h"
 #include "app/ui/appshell.h"
 #include "app/ui/feedqueue.h"
 #include "app/ui/loadingwindow.h"
@@ -273,6 +278,10 @@ int main(int argc, char* argv[])
             ++failures;
     };
 
+    Settings windowSettings(scene.ini);
+    WebAccess windowWeb;
+    OwnStationsWindow ownStations(windowSettings, windowWeb);
+    DataSourcesWindow dataSources(windowSettings, windowWeb);
     auto steps = std::make_shared<Steps>();
     MainWindow* main = widget.mainWindow();
     ViewsModule* views = widget.views();
@@ -305,10 +314,38 @@ int main(int argc, char* argv[])
                        for (const PictureWindowSpec& row : views->rows())
                            shoot(views->window(row.objectName.constData()), row.name.constData());
                        shoot(widget.warnings()->window(), "warnings");
+                       // The own-stations window: a good try (an imperial feed read in metric)...
+                       ownStations.show();
+                       ownStations.findChild<QLineEdit*>(QStringLiteral("adresa"))
+                           ->setText(scene.server.httpUrl().toString() + QStringLiteral("/vlastni/imperial.txt"));
+                       ownStations.findChild<QLineEdit*>(QStringLiteral("nazev"))->setText(QStringLiteral("Na zahradě"));
+                       ownStations.findChild<QLineEdit*>(QStringLiteral("sirka"))->setText(QStringLiteral("49,1953"));
+                       ownStations.findChild<QLineEdit*>(QStringLiteral("delka"))->setText(QStringLiteral("14,4394"));
+                       ownStations.findChild<QLineEdit*>(QStringLiteral("vyska"))->setText(QStringLiteral("468"));
+                       ownStations.findChild<QPushButton*>(QStringLiteral("vyzkouset"))->click();
+                   }});
+    steps->append({300, [&] {
+                       shoot(&ownStations, "own-stations-good-try");
+                       // ...and a failed one (a web page where the feed should be).
+                       ownStations.findChild<QLineEdit*>(QStringLiteral("adresa"))
+                           ->setText(scene.server.httpUrl().toString() + QStringLiteral("/vlastni/html.txt"));
+                       ownStations.findChild<QPushButton*>(QStringLiteral("vyzkouset"))->click();
+                   }});
+    steps->append({300, [&] {
+                       shoot(&ownStations, "own-stations-failed-try");
+                       ownStations.hide();
+                       dataSources.show();
+                       dataSources.findChild<QPushButton*>(QStringLiteral("try_data"))->click();
+                       dataSources.findChild<QLineEdit*>(QStringLiteral("host_mapa"))->setText(QStringLiteral("ftp://mapy"));
+                       dataSources.findChild<QPushButton*>(QStringLiteral("try_mapa"))->click();
+                   }});
+    steps->append({300, [&] {
+                       shoot(&dataSources, "data-sources");
                        QCoreApplication::exit(failures == 0 ? 0 : 2);
                    }});
     auto idle = [&] {
-        return !widget.shell()->feedQueue().isBusy() && !views->isBusy() && !widget.warnings()->isBusy();
+        return !widget.shell()->feedQueue().isBusy() && !views->isBusy() && !widget.warnings()->isBusy() &&
+               !ownStations.isTrying() && !dataSources.isTrying(0) && !dataSources.isTrying(2);
     };
     QObject::connect(widget.shell(), &AppShell::started, &app, [&] { runSteps(steps, &app, idle); });
     widget.start();
