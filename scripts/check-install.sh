@@ -58,7 +58,7 @@ depends=$(dpkg-deb -f "$DEB" Depends)
 echo "Package: $(basename "$DEB")"
 echo "Depends: $depends"
 for lib in libqt6widgets6 libqt6gui6 libqt6network6 libqt6core6 libstdc++6 libc6; do
-  echo "$depends" | grep -q "$lib" || fail "Depends lacks $lib"
+  grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib"
 done
 dpkg-deb -c "$DEB" | awk '{print $6}' | grep -v '/$' | sort >"$SCRATCH/deb-files"
 echo "Files:"; sed 's/^/  /' "$SCRATCH/deb-files"
@@ -70,11 +70,11 @@ done
 
 # 4. The command line answers without a display and without starting the widget.
 help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$BIN" --help) || fail "--help exit status"
-echo "$help" | grep -q "^Usage: vetrnik \[options\]" || fail "--help text: $help"
-echo "$help" | grep -q -- "--settings <FILE>" || fail "--help lacks --settings"
+grep -q "^Usage: vetrnik \[options\]" <<<"$help" || fail "--help text: $help"
+grep -q -- "--settings <FILE>" <<<"$help" || fail "--help lacks --settings"
 ver=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$BIN" --version) || fail "--version exit status"
-echo "$ver" | grep -q "^Vetrnik $version$" || fail "--version text: $ver"
-echo "$ver" | grep -q "^Qt 6\." || fail "--version lacks Qt's version: $ver"
+grep -q "^Vetrnik $version$" <<<"$ver" || fail "--version text: $ver"
+grep -q "^Qt 6\." <<<"$ver" || fail "--version lacks Qt's version: $ver"
 if "$BIN" --no-such-option >/dev/null 2>&1; then fail "an unknown option was accepted"; fi
 echo "--help and --version: ok ($(echo "$ver" | tr '\n' ' '))"
 # Every executable of the project answers --help, in a scratch folder that stays empty.
@@ -116,4 +116,16 @@ grep -q "vetrnik.net: GET http://127.0.0.1:$PORT/realtime.txt -> 200" "$SCRATCH/
 echo "Smoke run: $(grep -c 'vetrnik.net: GET ' "$SCRATCH/widget.log") requests logged in ${SMOKE_SECONDS} s, e.g."
 grep 'vetrnik.net: GET ' "$SCRATCH/widget.log" | head -3 | sed 's/^/  /'
 [ -z "$(ls "$DEST/usr/bin" | grep -v '^vetrnik$')" ] || fail "the run wrote files beside the executable"
+
+# 6. The demo of the installed widget: its stand-in from ../libexec/vetrnik, readings shown, and
+# nothing left in the user's folders.
+mkdir -p "$SCRATCH/demo-home"
+QT_LOGGING_RULES="vetrnik.feed.debug=true" QT_QPA_PLATFORM=offscreen HOME="$SCRATCH/demo-home" \
+  XDG_CONFIG_HOME="$SCRATCH/demo-home/config" XDG_DATA_HOME="$SCRATCH/demo-home/data" \
+  bash -c '"$1" --demo 2>"$2" & pid=$!
+    for _ in $(seq 1 100); do grep -q "station 0: shown" "$2" && break; sleep 0.1; done
+    kill "$pid"; wait "$pid" 2>/dev/null || true' _ "$BIN" "$SCRATCH/demo.log"
+grep -q "station 0: shown" "$SCRATCH/demo.log" || { cat "$SCRATCH/demo.log"; fail "the demo showed no readings"; }
+[ -z "$(find "$SCRATCH/demo-home" -type f 2>/dev/null)" ] || fail "the demo wrote into the user's folders: $(find "$SCRATCH/demo-home" -type f)"
+echo "Demo: readings shown, the user's folders untouched"
 echo "check-install: ok"
