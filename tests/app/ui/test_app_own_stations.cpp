@@ -20,6 +20,7 @@
 #include "test_app_support.h"
 #include "widgets/controls.h"
 #include "widgets/plaintext.h"
+#include "widgets/trayicon.h"
 
 namespace {
 const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
@@ -113,6 +114,15 @@ class TestAppOwnStations : public QObject
         QVERIFY(!c.lamps[kOwn1]->isOn());
         QCOMPARE(rig.shell->trayIcon()->toolTip(),
                  QStringLiteral("Vetrnik-Zahrada 250 m n.m. - ") + c.Label1->text() + QStringLiteral(" °C"));
+        // The tray temperature: the same reading in whole degrees.
+        rig.shell->setTemperatureInIcon(true);
+        const std::optional<TrayFace> face = rig.shell->trayTemperature().shownFace();
+        QVERIFY(face);
+        QCOMPARE(face->mark, TrayFaceMark::None);
+        bool number = false;
+        const int degrees = QString(face->text).replace(QChar(0x2212), QLatin1Char('-')).toInt(&number);
+        QVERIFY2(number, qPrintable(face->text));
+        QVERIFY2(std::abs(degrees - celsius) <= 0.55, qPrintable(face->text));
     }
 
     void noCoordinatesNoSunTimes()
