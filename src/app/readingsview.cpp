@@ -63,6 +63,104 @@ ReadingsView BuildReadingsView(int k, const FeedReading& r, const QDate& today, 
     return v;
 }
 
+namespace {
+QString temperatureOrMissing(const FeedValue& v)
+{
+    return v.present ? FormatTemperature(v.value, 5) : NoTemperatureText;
+}
+QString fixedOrMissing(const FeedValue& v, int width, int decimals)
+{
+    return v.present ? FormatFixed(v.value, width, decimals) : NoTemperatureText;
+}
+QString timeOrMissing(const QString& time)
+{
+    return time.isEmpty() ? NoSunTimeText : time;
+}
+} // namespace
+
+ReadingsView BuildOwnReadingsView(const OwnStation& station, const FeedReading& r, const QDate& today,
+                                  int summerTimeOffset, const TemperatureTrendState& trend,
+                                  bool trendEvaluated)
+{
+    const int day = today.day();
+    const int month = today.month();
+    ReadingsView v;
+
+    v.temperature = temperatureOrMissing(r.temperature);
+    v.temperatureTone =
+        r.temperature.present ? ShownTemperatureTone(r.temperature.value) : TemperatureTone::None;
+    v.maximum = temperatureOrMissing(r.maxTemperature);
+    v.maximumHint = QStringLiteral("maximální teplota v\n") + timeOrMissing(r.maxTemperatureTime);
+    v.minimum = temperatureOrMissing(r.minTemperature);
+    v.minimumHint = QStringLiteral("minimální teplota v\n") + timeOrMissing(r.minTemperatureTime);
+    v.average = temperatureOrMissing(r.averageTemperature);
+    v.dewPoint = temperatureOrMissing(r.dewPoint);
+    v.feelsLike = temperatureOrMissing(r.feelsLike.present ? r.feelsLike : r.apparentTemperature);
+
+    v.humidity = fixedOrMissing(r.humidity, 5, 1);
+    v.absoluteHumidity =
+        (r.temperature.present && r.humidity.present
+             ? FormatFixed(AbsoluteHumidity(r.temperature.value, r.humidity.value), 5, 1)
+             : NoTemperatureText) +
+        QStringLiteral(" g/m3");
+    v.pressure = fixedOrMissing(r.pressure, 5, 1);
+    if (station.latitude && station.longitude) {
+        v.sunrise = SunriseSunsetAt(*station.latitude, *station.longitude, day, month, true, summerTimeOffset);
+        v.sunset = SunriseSunsetAt(*station.latitude, *station.longitude, day, month, false, summerTimeOffset);
+    }
+    // Polar day or night has no sun times either.
+    if (v.sunrise.isEmpty())
+        v.sunrise = NoSunTimeText;
+    if (v.sunset.isEmpty())
+        v.sunset = NoSunTimeText;
+
+    v.rainAndWind = true;
+    v.rainRate = fixedOrMissing(r.rainRate, 4, 1);
+    v.rainToday = fixedOrMissing(r.rainToday, 4, 1);
+    v.rainHint = QStringLiteral("srážky ") + fixedOrMissing(r.rainToday, 5, 1) + QStringLiteral(" mm/den");
+    v.windSpeed = fixedOrMissing(r.windSpeed, 4, 1);
+    v.gustHint = QStringLiteral("Náraz větru: ") + fixedOrMissing(r.maxGust, 4, 1) + QStringLiteral(" km/h");
+
+    v.lastUpdate = r.time;
+    v.lastUpdateHint = QStringLiteral("Poslední aktualizace:\n") + r.date + QLatin1Char(' ') + r.time;
+
+    if (r.pressure.present && r.pressureTrend.present) {
+        const ZambrettiResult forecast =
+            ZambrettiForecast(static_cast<quint8>(month), r.pressure.value, r.pressureTrend.value);
+        v.forecastHint = QStringLiteral("Krátkodobá předpověď:\n") + forecast.text;
+        v.forecastPicture = ForecastPictureIndex(forecast.index);
+    } else {
+        v.forecastHint = QStringLiteral("Krátkodobá předpověď:\nstanice neposílá tlak a jeho změnu");
+        v.forecastPicture = -1;
+    }
+    if (r.pressureTrend.present) {
+        v.pressureTrendPicture = PressureTrendPicture(r.pressureTrend.value);
+        v.pressureTrendHint = PressureTrendHint(r.pressureTrend);
+    } else {
+        v.pressureTrendPicture = -1;
+        v.pressureTrendHint = NoTemperatureText + QStringLiteral(" hPa/3h");
+    }
+    v.recordBroken = false;
+
+    v.trend = trend;
+    v.trendEvaluated = trendEvaluated;
+    if (r.temperature.present)
+        v.trendEvaluated =
+            UpdateTemperatureTrend(v.trend, r.time, r.timeOfDay, r.temperature.value) || trendEvaluated;
+    v.temperatureTrendPicture = v.trendEvaluated ? v.trend.trendCode : -1;
+    return v;
+}
+
+QString OwnStationRowText(const OwnStation& station, const FeedValue& temperature)
+{
+    return station.name + QStringLiteral("  ") + temperatureOrMissing(temperature) + QStringLiteral("°C");
+}
+
+QString OwnStationStaleMessage(const OwnStation& station, const QString& date, const QString& time)
+{
+    return station.name + QStringLiteral(": neaktuální data - ") + date + QLatin1Char(' ') + time;
+}
+
 bool JudgeLastUpdate(ReadingsView& view, double pcTimeOfDay)
 {
     view.lastUpdateStale = IsStaleTimeText(view.lastUpdate, pcTimeOfDay);

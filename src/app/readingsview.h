@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 
+#include "core/ownstation.h"
 #include "observations/displayrules.h"
 #include "observations/feed.h"
 #include "observations/records.h"
@@ -68,6 +69,23 @@ struct ReadingsView
 ReadingsView BuildReadingsView(int station, const FeedReading& r, const QDate& today, int summerTimeOffset,
                                const DailyRecords& records, const TemperatureTrendState& trend,
                                bool trendEvaluated);
+
+// The view of an own station's reading r (common layout). A value the line did not carry
+// (FeedValue::present false) is shown as NoTemperatureText, never as a number; so are the absolute
+// humidity without temperature or humidity and the sun times without the station's coordinates
+// (NoSunTimeText). Rain and wind are shown; the feels-like temperature is the line's own (field
+// 59, else the apparent temperature). Without pressure or its trend there is no forecast picture
+// (-1). There are no records: recordBroken stays false.
+inline const QString NoSunTimeText = QStringLiteral("--:--");
+ReadingsView BuildOwnReadingsView(const OwnStation& station, const FeedReading& r, const QDate& today,
+                                  int summerTimeOffset, const TemperatureTrendState& trend,
+                                  bool trendEvaluated);
+
+// An own station's row in the station panel: its name, two spaces and the temperature
+// ("Zahrada  12,3°C"; "--,-°C" when missing).
+QString OwnStationRowText(const OwnStation& station, const FeedValue& temperature);
+// The start of an own station's stale-data message, as StaleMessage gives for a built-in one.
+QString OwnStationStaleMessage(const OwnStation& station, const QString& date, const QString& time);
 
 // The last-update test of a shown view at the PC's time of day (a fraction of a day): sets and
 // returns view.lastUpdateStale. The placeholder time of a window without readings is far from most

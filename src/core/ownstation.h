@@ -6,7 +6,21 @@
 #include <QString>
 #include <optional>
 
+#include "core/stations.h"
+
 inline constexpr int OwnStationCount = 4;
+
+// Station indexes: the built-in stations are 0 to StationCount - 1; own station slot s (0 to
+// OwnStationCount - 1, section "vlastni<s+1>") is station OwnStationFirstIndex + s everywhere a
+// station is an index (the refresh, the panel rows, the settings list, "nastaveni" "mesto").
+inline constexpr int OwnStationFirstIndex = StationCount;
+inline constexpr int AllStationCount = OwnStationFirstIndex + OwnStationCount;
+inline constexpr bool IsOwnStationIndex(int station)
+{
+    return station >= OwnStationFirstIndex && station < AllStationCount;
+}
+inline constexpr int OwnSlotOfStation(int station) { return station - OwnStationFirstIndex; }
+inline constexpr int StationOfOwnSlot(int slot) { return OwnStationFirstIndex + slot; }
 inline constexpr int OwnStationNameMaxLength = 40;
 inline constexpr int OwnStationAddressMaxLength = 2048;
 inline constexpr int OwnStationPlaceMaxLength = 60;

@@ -5,6 +5,9 @@
 
 #include "app/readingsview.h"
 #include "core/stations.h"
+#include "forecast/sun.h"
+
+#include <map>
 
 Q_DECLARE_METATYPE(TemperatureTone)
 Q_DECLARE_METATYPE(TrayFaceMark)
@@ -71,6 +74,9 @@ class TestReadingsView : public QObject
     void temperatureTrend();
     void recordBroken_data();
     void recordBroken();
+    void ownStationMissingValues_data();
+    void ownStationMissingValues();
+    void ownStationSunTimes();
 };
 
 void TestReadingsView::windowAndTrayAgree_data()
@@ -284,6 +290,87 @@ void TestReadingsView::recordBroken()
     const ReadingsView v =
         BuildReadingsView(station, reading(25.3), kMarch5, 0, records, TemperatureTrendState{}, false);
     QCOMPARE(v.recordBroken, broken);
+}
+
+// An own station's line may lack any value but the temperature: each missing one is shown as
+// missing, the others as read.
+void TestReadingsView::ownStationMissingValues_data()
+{
+    QTest::addColumn<QString>("missing");
+    for (const char* name : {"humidity", "pressure", "pressureTrend", "dewPoint", "maxTemperature",
+                             "minTemperature", "windSpeed", "rainRate", "rainToday", "maxGust", "none"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestReadingsView::ownStationMissingValues()
+{
+    QFETCH(QString, missing);
+    FeedReading r = reading(4.3);
+    r.averageTemperature = FeedValue{}; // never in the common layout
+    r.pressure = value(1013.2);
+    r.pressureTrend = value(-1.0, QStringLiteral("-1,0"));
+    r.feelsLike = value(2.0);
+    std::map<QString, FeedValue*> fields = {
+        {QStringLiteral("humidity"), &r.humidity},     {QStringLiteral("pressure"), &r.pressure},
+        {QStringLiteral("pressureTrend"), &r.pressureTrend}, {QStringLiteral("dewPoint"), &r.dewPoint},
+        {QStringLiteral("maxTemperature"), &r.maxTemperature}, {QStringLiteral("minTemperature"), &r.minTemperature},
+        {QStringLiteral("windSpeed"), &r.windSpeed},   {QStringLiteral("rainRate"), &r.rainRate},
+        {QStringLiteral("rainToday"), &r.rainToday},   {QStringLiteral("maxGust"), &r.maxGust}};
+    if (missing != QLatin1String("none")) {
+        // What the parser leaves for a field it could not read: 0 and not present.
+        *fields.at(missing) = FeedValue{};
+    }
+    OwnStation own;
+    own.name = QStringLiteral("Zahrada");
+    own.address = QStringLiteral("http://127.0.0.1/x.txt");
+    const ReadingsView v = BuildOwnReadingsView(own, r, kMarch5, 0, TemperatureTrendState{}, false);
+    const QString gone = QStringLiteral("--,-");
+    auto expect = [&](const char* name, const QString& shown, const QString& whenPresent) {
+        QCOMPARE(shown, missing == QLatin1String(name) ? gone : whenPresent);
+    };
+    QCOMPARE(v.temperature, QStringLiteral("  4,3"));
+    expect("humidity", v.humidity, QStringLiteral(" 60,0"));
+    expect("pressure", v.pressure, QStringLiteral("1013,2"));
+    expect("dewPoint", v.dewPoint, QStringLiteral("  0,0"));
+    expect("windSpeed", v.windSpeed, QStringLiteral("12,3"));
+    expect("rainRate", v.rainRate, QStringLiteral(" 0,2"));
+    QCOMPARE(v.absoluteHumidity.endsWith(QStringLiteral(" g/m3")), true);
+    QCOMPARE(v.absoluteHumidity.startsWith(gone), missing == QLatin1String("humidity"));
+    QCOMPARE(v.average, gone); // the common layout has none
+    QCOMPARE(v.feelsLike, QStringLiteral("  2,0"));
+    QVERIFY(v.rainAndWind);
+    QVERIFY(!v.recordBroken);
+    // No forecast picture without pressure or its trend; no trend arrow without the trend.
+    const bool forecast = missing != QLatin1String("pressure") && missing != QLatin1String("pressureTrend");
+    QCOMPARE(v.forecastPicture >= 0, forecast);
+    QCOMPARE(v.pressureTrendPicture >= 0, missing != QLatin1String("pressureTrend"));
+    expect("pressureTrend", v.pressureTrendHint.chopped(7), QStringLiteral("-1,0"));
+    QVERIFY(v.pressureTrendHint.endsWith(QStringLiteral(" hPa/3h")));
+    // No missing value ever reads as a zero.
+    for (const QString& shown : {v.humidity, v.pressure, v.windSpeed, v.rainRate, v.rainToday, v.maximum,
+                                 v.minimum})
+        QVERIFY2(shown.trimmed() != QStringLiteral("0,0"), qPrintable(shown));
+}
+
+void TestReadingsView::ownStationSunTimes()
+{
+    OwnStation own;
+    own.name = QStringLiteral("Zahrada");
+    const FeedReading r = reading(4.3);
+    ReadingsView v = BuildOwnReadingsView(own, r, kMarch5, 0, TemperatureTrendState{}, false);
+    QCOMPARE(v.sunrise, QStringLiteral("--:--"));
+    QCOMPARE(v.sunset, QStringLiteral("--:--"));
+    // At the coordinates of station 0 an own station has station 0's sun times.
+    own.latitude = Station(0).latitude;
+    own.longitude = Station(0).longitude;
+    v = BuildOwnReadingsView(own, r, kMarch5, 1, TemperatureTrendState{}, false);
+    QCOMPARE(v.sunrise, SunriseSunset(0, 5, 3, true, 1));
+    QCOMPARE(v.sunset, SunriseSunset(0, 5, 3, false, 1));
+    // Beyond the polar circle in December the sun neither rises nor sets.
+    own.latitude = 80.0;
+    own.longitude = 15.0;
+    v = BuildOwnReadingsView(own, r, QDate(2026, 12, 21), 0, TemperatureTrendState{}, false);
+    QCOMPARE(v.sunrise, QStringLiteral("--:--"));
 }
 
 QTEST_GUILESS_MAIN(TestReadingsView)

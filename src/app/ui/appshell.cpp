@@ -14,9 +14,11 @@
 #include "app/ui/feedqueue.h"
 #include "app/ui/loadingwindow.h"
 #include "app/ui/mainwindow.h"
+#include "app/ui/ownstationswindow.h"
 #include "app/ui/settingswindow.h"
 #include "app/ui/stationrefresher.h"
 #include "core/clock.h"
+#include "core/ownstation.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/stations.h"
@@ -76,6 +78,10 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
       m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
     m_queue = std::make_unique<FeedQueue>(m_web, [this](int station) {
+        if (IsOwnStationIndex(station)) {
+            const std::optional<OwnStation>& own = m_refresher->ownStation(station);
+            return own ? QUrl(own->address, QUrl::StrictMode) : QUrl();
+        }
         return m_settings.serverUrl(Server::Data, Scheme::Https,
                                     QLatin1Char('/') + Station(station).feedFile);
     });
@@ -99,6 +105,7 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
             [this] { m_settingsWindow.showState(selectedStation(), m_alwaysOnTop); });
     connect(&m_settingsWindow, &SettingsWindow::stationChosen, this, &AppShell::SwitchStation);
     connect(&m_settingsWindow, &SettingsWindow::alwaysOnTopToggled, this, &AppShell::setAlwaysOnTop);
+    connect(&m_settingsWindow, &SettingsWindow::ownStationsRequested, this, &AppShell::showOwnStationsWindow);
 
     m_tray = new QSystemTrayIcon(Pictures::AppIcon(), this);
     m_tray->setObjectName(QStringLiteral("trayIcon"));
@@ -121,9 +128,89 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
     };
     // Without a notification area nothing could bring a hidden main window back.
     m_main.setHideAllowed([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
+    reloadOwnStations();
 }
 
 AppShell::~AppShell() = default;
+
+void AppShell::reloadOwnStations()
+{
+    StationRefresher::OwnStations stations;
+    QList<std::pair<int, QString>> rows;
+    for (const auto& [slot, station] : m_settings.ownStations()) {
+        if (slot < 0 || slot >= OwnStationCount)
+            continue;
+        stations[size_t(slot)] = station;
+        rows.append({StationOfOwnSlot(slot), station.name});
+    }
+    QList<int> changed;
+    for (int slot = 0; slot < OwnStationCount; ++slot) {
+        const int station = StationOfOwnSlot(slot);
+        if (stations[size_t(slot)] && stations[size_t(slot)] != m_refresher->ownStation(station))
+            changed.append(station);
+    }
+    const int selected = selectedStation();
+    const bool selectedChanged = changed.contains(selected);
+    m_refresher->setOwnStations(stations);
+    m_main.setOwnStationRows(rows);
+    m_settingsWindow.setOwnStations(rows);
+    m_settingsWindow.showState(selected, m_alwaysOnTop);
+    if (!m_started && !m_starting)
+        return;
+    if (!isSelectable(selected)) {
+        m_settingsWindow.showState(0, m_alwaysOnTop);
+        SwitchStation(0);
+    } else if (selectedChanged) {
+        showSelectedStationFrame(selected);
+        updateTrayTip();
+    }
+    if (!changed.isEmpty())
+        m_refresher->RefreshStations(changed, [this](bool) {
+            m_refresher->testLastUpdateLabel();
+            updateTrayTip();
+        });
+}
+
+QList<int> AppShell::refreshedStations() const
+{
+    QList<int> stations{0, 2, 1, 3};
+    for (int slot = 0; slot < OwnStationCount; ++slot)
+        if (m_refresher->ownStation(StationOfOwnSlot(slot)))
+            stations.append(StationOfOwnSlot(slot));
+    return stations;
+}
+
+bool AppShell::isSelectable(int station) const
+{
+    if (IsOwnStationIndex(station))
+        return m_refresher->ownStation(station).has_value();
+    return IsOfferedStation(station);
+}
+
+void AppShell::showOwnStationsWindow()
+{
+    if (!m_ownWindow) {
+        m_ownWindow = std::make_unique<OwnStationsWindow>(m_settings, m_web);
+        connect(m_ownWindow.get(), &OwnStationsWindow::stationsChanged, this, &AppShell::reloadOwnStations);
+    }
+    m_ownWindow->show();
+    m_ownWindow->raise();
+    m_ownWindow->activateWindow();
+}
+
+void AppShell::showSelectedStationFrame(int station)
+{
+    const std::optional<OwnStation> own =
+        IsOwnStationIndex(station) ? m_refresher->ownStation(station) : std::nullopt;
+    m_main.setWindowTitle(own ? OwnStationTitle(*own) : Station(station).title);
+    m_main.SetRainGroupVisible(own || station == 0);
+    m_main.SetWindGroupVisible(own || station == 0);
+    // The graphs, the records, the station page and the meteograms come from the maker's servers,
+    // which know nothing of an own station.
+    m_main.setMakerDataAvailable(
+        !own, QStringLiteral("Pro vlastní stanici není k dispozici: grafy, rekordy, stránka stanice a "
+                             "meteogramy jsou jen pro stanice autora."));
+}
 
 void AppShell::buildTrayMenu()
 {
@@ -185,16 +272,15 @@ void AppShell::start()
     m_refresher->setToday(Clock::now().date());
     m_refresher->clearStaleness();
     int selected = m_settings.selectedStation();
-    // Only the four offered stations can be chosen; any other stored value (station 4, a number
-    // out of range) starts with the default station, as a fresh installation would.
-    if (!IsOfferedStation(selected))
+    // Only the four offered stations and the own stations there are can be chosen; any other
+    // stored value (station 4, a number out of range, a removed own station) starts with the
+    // default station, as a fresh installation would.
+    if (!isSelectable(selected))
         selected = 0;
     m_refresher->setSelectedStation(selected);
     setAlwaysOnTop(m_settings.alwaysOnTop());
     m_refresher->resetTrend(Clock::now().time().toString(QStringLiteral("H:mm:ss")));
-    m_main.setWindowTitle(Station(selected).title);
-    m_main.SetRainGroupVisible(selected == 0);
-    m_main.SetWindGroupVisible(selected == 0);
+    showSelectedStationFrame(selected);
 
     // All downloads start now; only their results wait for what they depend on. The feeds are
     // applied once the day's records (station 0's record test) and the summer-time offset (the
@@ -206,7 +292,7 @@ void AppShell::start()
     LoadDailyRecords([this] { startupFileDone(); });
     LoadSummerTimeOffset([this] { startupFileDone(); });
     m_refresher->RefreshStations(
-        {0, 2, 1, 3, selected}, [this](bool) { startupFinish(); },
+        refreshedStations() << selected, [this](bool) { startupFinish(); },
         [](int position, bool) {
             if (position == OfferedStationCount - 1)
                 TraceMilestone("stations-shown");
@@ -334,7 +420,7 @@ void AppShell::minuteRefresh()
     TraceMilestone("minute-refresh-start");
     m_refresher->clearStaleness();
     m_main.controls().Vykricnik->hide();
-    m_refresher->RefreshStations({0, 2, 1, 3}, [this](bool) {
+    m_refresher->RefreshStations(refreshedStations(), [this](bool) {
         m_refresher->joinStaleness();
         m_refresher->testLastUpdateLabel();
         updateTrayTip();
@@ -347,16 +433,14 @@ void AppShell::minuteRefresh()
 void AppShell::SwitchStation(int station)
 {
     m_main.controls().Label10->setCaption(QString());
-    if (!IsValidStation(station)) {
+    if (!IsValidStation(station) && !isSelectable(station)) {
         m_refresher->testLastUpdateLabel();
         updateTrayTip();
         return;
     }
-    m_main.setWindowTitle(Station(station).title);
     m_refresher->setSelectedStation(station);
     m_settings.setSelectedStation(station); // on disk at once, not only at the exit
-    m_main.SetRainGroupVisible(station == 0);
-    m_main.SetWindGroupVisible(station == 0);
+    showSelectedStationFrame(station);
     updateTrayTip(); // the new title at once
     m_refresher->RefreshStation(station, [this, station](bool) {
         m_refresher->testLastUpdateLabel();
@@ -383,7 +467,7 @@ void AppShell::showFromTray()
 void AppShell::onMainWindowShown()
 {
     // Showing the window again (from the tray) refreshes the selected station once.
-    if (m_started && IsOfferedStation(selectedStation()))
+    if (m_started && isSelectable(selectedStation()))
         m_refresher->RefreshStation(selectedStation());
 }
 
@@ -398,7 +482,7 @@ void AppShell::openWebPage()
 {
     const int station = selectedStation();
     if (!IsValidStation(station))
-        return;
+        return; // an own station has no page on the maker's server
     m_openUrl(m_settings.serverUrl(Server::Data, Scheme::Http, StationWebPagePath(station)));
 }
 
@@ -409,6 +493,8 @@ void AppShell::openDownloadPage()
 
 void AppShell::ShowDailyRecords()
 {
+    if (!IsValidStation(selectedStation()))
+        return; // the records are the maker's station's
     // The notes are the server's text: shown as plain text.
     auto* box =
         new QMessageBox(QMessageBox::Information, DailyRecordsTitle, QString(), QMessageBox::Ok, &m_main);

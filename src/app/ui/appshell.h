@@ -8,11 +8,13 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <QList>
 #include <memory>
 
 class FeedQueue;
 class LoadingWindow;
 class MainWindow;
+class OwnStationsWindow;
 class QMenu;
 class QSystemTrayIcon;
 class Settings;
@@ -51,6 +53,18 @@ class AppShell : public QObject
     void refreshNow();
     // The tray icon's context menu.
     QMenu* trayMenu() const { return m_trayMenu.get(); }
+
+    // Reads the own stations from the settings again: their panel rows, their list entries and
+    // the refresh follow at once; a removed selected station switches to station 0, a new or
+    // changed one is fetched.
+    void reloadOwnStations();
+    // The stations a minute refresh fetches, in order: the offered built-in ones, then the own ones.
+    QList<int> refreshedStations() const;
+    // Whether station can be selected: an offered built-in station or an own station that exists.
+    bool isSelectable(int station) const;
+    // The own-stations window, made when first asked for ("Vlastní stanice…").
+    void showOwnStationsWindow();
+    OwnStationsWindow* ownStationsWindow() const { return m_ownWindow.get(); }
 
     void SwitchStation(int station);
     int selectedStation() const;
@@ -113,6 +127,7 @@ class AppShell : public QObject
     void onMainWindowShown();
     void setAlwaysOnTop(bool on);
     void updateTrayIconFace();
+    void showSelectedStationFrame(int station); // title, groups and the maker's controls
 
     MainWindow& m_main;
     QPointer<LoadingWindow> m_loading;
@@ -124,6 +139,7 @@ class AppShell : public QObject
     QSystemTrayIcon* m_tray = nullptr;
     std::unique_ptr<QMenu> m_trayMenu; // owned here: a QMenu has no QObject parent but a widget
     std::unique_ptr<TrayTemperatureIcon> m_trayTemperature;
+    std::unique_ptr<OwnStationsWindow> m_ownWindow;
     bool m_temperatureInIcon = false;
     std::function<bool(const QUrl&)> m_openUrl;
     std::function<void(const QString&, const QString&)> m_showTrayMessage;

@@ -6,6 +6,8 @@
 
 QString FeedQueue::localFileName(int station)
 {
+    if (IsOwnStationIndex(station))
+        return QStringLiteral("vlastni%1.txt").arg(OwnSlotOfStation(station) + 1);
     return Station(station).feedFile;
 }
 
@@ -16,7 +18,7 @@ FeedQueue::FeedQueue(WebAccess& web, std::function<QUrl(int)> feedUrl, QObject* 
 
 void FeedQueue::request(int station, Done done)
 {
-    if (!IsValidStation(station)) {
+    if ((!IsValidStation(station) && !IsOwnStationIndex(station)) || !m_feedUrl(station).isValid()) {
         // Never inside the caller, like every other outcome.
         QMetaObject::invokeMethod(
             this, [done = std::move(done)] { done(FeedFetch{}); }, Qt::QueuedConnection);
@@ -50,7 +52,9 @@ void FeedQueue::start(int station, QList<Done> dones)
             const std::optional<QString> line = ReadFeedFile(path);
             if (!line)
                 return false;
-            fetch->parsed = ParseFeedLine(*line, station);
+            fetch->parsed = IsOwnStationIndex(station)
+                                ? ParseFeedLine(*line, FeedFormat{FeedLayout::Common})
+                                : ParseFeedLine(*line, station);
             return fetch->parsed->status == FeedParseStatus::Ok;
         },
         [this, fetch, station, dones = std::move(dones)](bool ok) {

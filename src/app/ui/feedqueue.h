@@ -3,12 +3,15 @@
 // station's feed file name), so the feeds of different stations download at the same time. Two
 // downloads of one station never overlap: a request for a station whose download is running waits
 // for it, and a request for a station that is already waiting joins the waiting request.
+// Built-in stations write the built-in layout; own stations (IsOwnStationIndex) the common one, from
+// the address feedUrl gives for them (an invalid address fails the request without a download).
 #include <QObject>
 #include <QUrl>
 #include <array>
 #include <functional>
 #include <optional>
 
+#include "core/ownstation.h"
 #include "core/stations.h"
 #include "observations/feed.h"
 
@@ -55,6 +58,6 @@ class FeedQueue : public QObject
 
     WebAccess& m_web;
     std::function<QUrl(int)> m_feedUrl;
-    std::array<Lane, StationCount> m_lanes;
+    std::array<Lane, AllStationCount> m_lanes;
     quint64 m_serial = 0;
 };

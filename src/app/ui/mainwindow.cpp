@@ -187,14 +187,17 @@ void MainWindow::build()
     c.Panel2->setBackground(Cream);
     c.Panel2->setCursor(Qt::PointingHandCursor);
     connect(c.Panel2, &Label::clicked, this, &MainWindow::togglePanel);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < AllStationCount; ++i) {
         const QByteArray rowName = "stationRow" + QByteArray::number(i);
         const QByteArray lampName = "VrLed" + QByteArray::number(i);
-        c.rows[i] = new Label(c.Panel1, rowName.constData(), 10, kRowY[i], QString(), 12);
+        const int y = i < StationCount ? kRowY[i] : kRowY[StationCount - 1];
+        c.rows[i] = new Label(c.Panel1, rowName.constData(), 10, y, QString(), 12);
         c.rows[i]->setCursor(Qt::PointingHandCursor);
         c.rows[i]->hide();
         connect(c.rows[i], &Label::clicked, this, [this, i] { emit stationRowClicked(i); });
-        c.lamps[i] = new LedLamp(c.Panel1, lampName.constData(), 160, kRowY[i]);
+        c.lamps[i] = new LedLamp(c.Panel1, lampName.constData(), 160, y);
+        if (i >= StationCount)
+            c.lamps[i]->hide();
     }
     c.Panel2->raise();
 
@@ -251,6 +254,72 @@ void MainWindow::build()
     c.Timer3->start();
     c.Timer4->start();
     placePanel();
+
+    m_makerControls = {{c.hbbtnImportExcel2, c.hbbtnImportExcel2->toolTip()},
+                       {c.VrHyperButton2, c.VrHyperButton2->toolTip()},
+                       {c.Label18, c.Label18->toolTip()},
+                       {c.labAladin, c.labAladin->toolTip()},
+                       {c.Label21, c.Label21->toolTip()}};
+}
+
+void MainWindow::setOwnStationRows(const QList<std::pair<int, QString>>& stations)
+{
+    for (int i = StationCount; i < AllStationCount; ++i) {
+        c.rows[i]->hide();
+        c.lamps[i]->hide();
+    }
+    m_ownRows.clear();
+    for (const auto& [station, name] : stations) {
+        if (!IsOwnStationIndex(station) || m_ownRows.contains(station))
+            continue;
+        // Made where station 4's row is; each further one a row's height lower.
+        const int step = int(m_ownRows.size()) * StationRowStep;
+        m_ownRows.append(station);
+        c.rows[station]->move(c.rows[station]->x(), c.rows[StationCount - 1]->y() + step);
+        c.lamps[station]->move(c.lamps[station]->x(), c.lamps[StationCount - 1]->y() + step);
+        c.rows[station]->setCaption(name);
+        c.rows[station]->setBackground(DesignColors::PanelYellow);
+        c.rows[station]->setTextColor(DesignColors::Black);
+        SetHint(c.rows[station], name);
+        c.lamps[station]->setOn(false);
+    }
+    if (isPanelExpanded()) {
+        m_panelHeight = expandedPanelHeight();
+        showPanelRows();
+        resize(width(), expandedClientHeight());
+        placePanel();
+    }
+}
+
+int MainWindow::expandedPanelHeight() const
+{
+    return ExpandedPanelHeight + StationRowStep * int(qMax<qsizetype>(0, m_ownRows.size() - 1));
+}
+
+int MainWindow::expandedClientHeight() const
+{
+    return ExpandedClientHeight + (expandedPanelHeight() - ExpandedPanelHeight);
+}
+
+void MainWindow::showPanelRows()
+{
+    const bool expand = isPanelExpanded();
+    for (int i = 0; i < OfferedStationCount; ++i)
+        c.rows[i]->setVisible(expand);
+    c.rows[4]->hide(); // station 4 is never offered
+    for (int i = StationCount; i < AllStationCount; ++i) {
+        const bool shown = expand && m_ownRows.contains(i);
+        c.rows[i]->setVisible(shown);
+        c.lamps[i]->setVisible(m_ownRows.contains(i));
+    }
+}
+
+void MainWindow::setMakerDataAvailable(bool available, const QString& why)
+{
+    for (const auto& [control, ownHint] : m_makerControls) {
+        control->setEnabled(available);
+        SetHint(control, available ? ownHint : why);
+    }
 }
 
 QColor MainWindow::toneColor(TemperatureTone tone)
@@ -342,20 +411,18 @@ bool MainWindow::isAlwaysOnTop() const
 
 bool MainWindow::isPanelExpanded() const
 {
-    return m_panelHeight == ExpandedPanelHeight;
+    return m_panelHeight != CollapsedPanelHeight;
 }
 
 void MainWindow::togglePanel()
 {
     const bool expand = !isPanelExpanded();
-    m_panelHeight = expand ? ExpandedPanelHeight : CollapsedPanelHeight;
-    for (int i = 0; i < 4; ++i)
-        c.rows[i]->setVisible(expand);
-    c.rows[4]->hide(); // station 4 is never offered
+    m_panelHeight = expand ? expandedPanelHeight() : CollapsedPanelHeight;
+    showPanelRows();
     c.Panel2->setCaption(expand ? kHideStations : kShowStations);
     c.Panel2->setAccessibleName(expand ? QStringLiteral("Skrýt stanice")
                                        : QStringLiteral("Zobrazit stanice"));
-    resize(width(), expand ? ExpandedClientHeight : CollapsedClientHeight);
+    resize(width(), expand ? expandedClientHeight() : CollapsedClientHeight);
     placePanel();
 }
 

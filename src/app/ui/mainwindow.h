@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 
+#include "core/ownstation.h"
 #include "observations/displayrules.h"
 
 struct ReadingsView;
@@ -82,8 +83,10 @@ class MainWindow : public QWidget
         // Station panel
         QFrame* Panel1;
         Label* Panel2;
-        std::array<Label*, 5> rows;
-        std::array<LedLamp*, 5> lamps;
+        // By station index: the built-in stations' rows, then one per own station slot (hidden
+        // until setOwnStationRows gives it a place).
+        std::array<Label*, AllStationCount> rows;
+        std::array<LedLamp*, AllStationCount> lamps;
         // Timers (intervals set, none started)
         QTimer* Timer1;
         QTimer* Timer2;
@@ -109,6 +112,21 @@ class MainWindow : public QWidget
     void setAlwaysOnTop(bool on);
     bool isAlwaysOnTop() const;
     bool isPanelExpanded() const;
+    // The own stations' panel rows, in this order below the built-in ones (station index and name).
+    // The first takes the unused place under the last offered station; each further one adds a
+    // row's height to the panel and to the expanded window.
+    static constexpr int StationRowStep = 25;
+    void setOwnStationRows(const QList<std::pair<int, QString>>& stations);
+    QList<int> ownStationRows() const { return m_ownRows; }
+    int expandedClientHeight() const;
+    int expandedPanelHeight() const;
+
+    // Whether the controls that show the maker's data for the selected station can be used: the
+    // graphs, the station web page, the day's records, the ALADIN meteogram and the forecast. A
+    // control that cannot is shown disabled with why as its hint; available again, it gets its
+    // own hint back.
+    void setMakerDataAvailable(bool available, const QString& why = QString());
+
     // The station panel bar's click: expand or collapse.
     void togglePanel();
     // Whether Esc may hide the window (only when a tray icon can bring it back); asked at each Esc.
@@ -146,6 +164,9 @@ class MainWindow : public QWidget
   private:
     void build();
     void placePanel();
+    void showPanelRows();
+    QList<int> m_ownRows;
+    QList<std::pair<QWidget*, QString>> m_makerControls; // with their own hints
     Controls c{};
     int m_panelHeight = CollapsedPanelHeight;
     std::function<bool()> m_hideAllowed;

@@ -3,10 +3,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 
 #include "core/about.h"
+#include "core/ownstation.h"
 #include "core/stations.h"
 #include "widgets/controls.h"
 #include "widgets/pictures.h"
@@ -83,6 +85,68 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     connect(m_temperatureInIcon, &QCheckBox::clicked, this, &SettingsWindow::temperatureInIconToggled);
     m_warningNotification = addOptionRow("warningNotificationBox", QStringLiteral("Oznamovat výstrahy"));
     connect(m_warningNotification, &QCheckBox::clicked, this, &SettingsWindow::warningNotificationToggled);
+
+    // Own stations: a button row of its own at the bottom.
+    m_ownStationsButton = new QPushButton(QStringLiteral("Vlastní stanice…"), this);
+    m_ownStationsButton->setObjectName(QStringLiteral("ownStationsButton"));
+    m_ownStationsButton->setFont(DesignFont(13));
+    m_ownStationsButton->setCursor(Qt::PointingHandCursor);
+    m_ownStationsButton->adjustSize();
+    m_ownStationsButton->setGeometry(8, height() - 4, qMin(m_ownStationsButton->width(), ClientWidth - 16),
+                                     OwnStationsRowHeight - 6);
+    setFixedSize(ClientWidth, height() + OwnStationsRowHeight);
+    connect(m_ownStationsButton, &QPushButton::clicked, this, &SettingsWindow::ownStationsRequested);
+
+    const int listBottom = m_list->geometry().bottom();
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != m_list && w->y() > listBottom)
+            m_below.append({w, w->y()});
+    m_baseHeight = height();
+}
+
+void SettingsWindow::setOwnStations(const QList<std::pair<int, QString>>& stations)
+{
+    for (QRadioButton* entry : std::as_const(m_ownEntries)) {
+        m_entries->removeButton(entry);
+        delete entry;
+    }
+    m_ownEntries.clear();
+    for (const auto& [station, name] : stations) {
+        if (!IsOwnStationIndex(station) || m_entries->button(station))
+            continue;
+        // The name is the user's text: shown as it is, with no mnemonic.
+        auto* entry = new QRadioButton(m_list);
+        entry->setText(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        entry->setObjectName(QStringLiteral("RadioGroup1Entry%1").arg(station));
+        entry->setFont(DesignFont(13));
+        entry->setCursor(Qt::PointingHandCursor);
+        entry->setGeometry(10, 24 + int(OfferedStationCount + m_ownEntries.size()) * EntryStep, 185, 22);
+        entry->show();
+        m_entries->addButton(entry, station);
+        m_ownEntries.append(entry);
+    }
+    // The marked entry may have gone: the shell marks the selected station again when it shows.
+    if (!m_entries->checkedButton())
+        m_entries->button(0)->setChecked(true);
+    m_marked = m_entries->checkedId();
+    relayout();
+}
+
+QList<int> SettingsWindow::ownStationEntries() const
+{
+    QList<int> ids;
+    for (QRadioButton* entry : m_ownEntries)
+        ids.append(m_entries->id(entry));
+    return ids;
+}
+
+void SettingsWindow::relayout()
+{
+    const int shift = int(m_ownEntries.size()) * EntryStep;
+    m_list->resize(m_list->width(), 125 + shift);
+    for (const auto& [w, y] : std::as_const(m_below))
+        w->move(w->x(), y + shift);
+    setFixedSize(ClientWidth, m_baseHeight + shift);
 }
 
 QCheckBox* SettingsWindow::addOptionRow(const char* objectName, const QString& text)
@@ -117,7 +181,9 @@ bool SettingsWindow::temperatureInIconTicked() const
 void SettingsWindow::showState(int selectedStation, bool alwaysOnTop)
 {
     if (selectedStation >= 0) {
-        const int entry = qMin(selectedStation, OfferedStationCount - 1);
+        const int entry = m_entries->button(selectedStation) ? selectedStation
+                          : IsOwnStationIndex(selectedStation) ? 0
+                                                               : qMin(selectedStation, OfferedStationCount - 1);
         m_entries->button(entry)->setChecked(true);
         m_marked = entry;
     }

@@ -2,11 +2,14 @@
 // The settings window (objectName "TForm2"): the station list, the always-on-top box and the about
 // lines. It shows the shell's state when it is shown and reports the user's choices as signals.
 #include <QString>
+#include <QList>
 #include <QWidget>
+#include <utility>
 
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QPushButton;
 class QRadioButton;
 
 // The start-at-login box's hint after the system refused a change.
@@ -26,6 +29,12 @@ class SettingsWindow : public QWidget
     // negative one marks none) and sets the box, without reporting them as user choices.
     void showState(int selectedStation, bool alwaysOnTop);
     int markedEntry() const;
+
+    // The own stations' list entries after the built-in ones (station index and name), in this
+    // order; the list and the window grow by a row for each. An entry's id is its station index.
+    static constexpr int EntryStep = 24;
+    void setOwnStations(const QList<std::pair<int, QString>>& stations);
+    QList<int> ownStationEntries() const;
     bool alwaysOnTopTicked() const;
 
     // Start at login: the box shows what the system does (the owner reads it when the window is
@@ -39,10 +48,14 @@ class SettingsWindow : public QWidget
     static constexpr int OptionsTop = 292;
     static constexpr int OptionRowHeight = 22;
     void showOptions(bool temperatureInIcon, bool warningNotification);
+    // The "Vlastní stanice…" button's row under the options; the window grows by it.
+    static constexpr int OwnStationsRowHeight = 30;
     bool temperatureInIconTicked() const;
     bool warningNotificationTicked() const;
 
   signals:
+    // "Vlastní stanice…": the user wants the own-stations window.
+    void ownStationsRequested();
     // Emitted just before the window is shown, so that the owner can call showState().
     void aboutToShow();
     // The user marked a list entry.
@@ -61,6 +74,7 @@ class SettingsWindow : public QWidget
 
   private:
     QCheckBox* addOptionRow(const char* objectName, const QString& text);
+    void relayout();
 
     QGroupBox* m_list;
     QButtonGroup* m_entries;
@@ -68,6 +82,10 @@ class SettingsWindow : public QWidget
     QCheckBox* m_startAtLogin;
     QCheckBox* m_temperatureInIcon;
     QCheckBox* m_warningNotification;
+    QPushButton* m_ownStationsButton;
+    QList<QRadioButton*> m_ownEntries;
+    QList<std::pair<QWidget*, int>> m_below; // what lies under the list, with its place without own entries
+    int m_baseHeight = 0;
     int m_optionRows = 0;
     int m_marked = 0; // the entry marked last, by showState() or by the user
 };

@@ -40,7 +40,7 @@ void StationRefresher::resetTrend(const QString& timeOfDayText)
 
 void StationRefresher::RefreshStation(int station, std::function<void(bool ok)> done)
 {
-    if (!IsValidStation(station)) {
+    if (!IsValidStation(station) && !IsOwnStationIndex(station)) {
         if (done)
             done(false);
         return;
@@ -117,6 +117,12 @@ bool StationRefresher::applyFetch(int station, const FeedFetch& fetch)
         return fetch.ok;
     }
     m_shownSerial[station] = fetch.serial;
+    if (IsOwnStationIndex(station)) {
+        const std::optional<OwnStation> own = ownStation(station);
+        if (!own)
+            return false; // removed while its download ran
+        return applyOwn(station, *own, fetch);
+    }
     const bool ok = fetch.parsed && apply(station, *fetch.parsed) && fetch.ok;
     if (lcFeed().isDebugEnabled()) {
         const FeedParseResult* parsed = fetch.parsed ? &*fetch.parsed : nullptr;
@@ -127,6 +133,58 @@ bool StationRefresher::applyFetch(int station, const FeedFetch& fetch)
     m_window.controls().Image1->setVisible(!ok);
     emit stationShown(station, ok);
     return ok;
+}
+
+bool StationRefresher::applyOwn(int k, const OwnStation& own, const FeedFetch& fetch)
+{
+    const MainWindow::Controls& c = m_window.controls();
+    const FeedParseResult* parsed = fetch.parsed ? &*fetch.parsed : nullptr;
+    if (lcFeed().isDebugEnabled()) {
+        const bool stale = parsed && parsed->status == FeedParseStatus::Ok &&
+                           IsStale(Clock::timeOfDayFraction(), parsed->reading.timeOfDay);
+        qCDebug(lcFeed).noquote() << FeedLogText(k, parsed, stale);
+    }
+    if (!parsed) {
+        // Nothing came (or the file could not be read): a communication error like any station's.
+        c.Image1->setVisible(true);
+        emit stationShown(k, false);
+        return false;
+    }
+    Label* row = c.rows[k];
+    if (parsed->status != FeedParseStatus::Ok) {
+        // The station answered with a line that cannot be shown: the reason goes to its row's hint
+        // and everything shown stays as it was. A time that reads still tells the data's age.
+        if (parsed->status == FeedParseStatus::BadValues &&
+            IsStale(Clock::timeOfDayFraction(), parsed->reading.timeOfDay)) {
+            c.Vykricnik->show();
+            m_slots[k] = OwnStationStaleMessage(own, parsed->reading.date, parsed->reading.time);
+        }
+        SetHint(row, own.name + QStringLiteral(": ") + FeedRefusalText(*parsed));
+        emit stationShown(k, false);
+        return false;
+    }
+    const FeedReading& r = parsed->reading;
+    if (IsStale(Clock::timeOfDayFraction(), r.timeOfDay)) {
+        c.Vykricnik->show();
+        m_slots[k] = OwnStationStaleMessage(own, r.date, r.time);
+        SetHint(c.Vykricnik, m_joined);
+    }
+    if (!m_slots[k].isEmpty()) {
+        row->setBackground(kRowStale);
+        c.lamps[k]->setOn(true);
+        SetHint(row, m_slots[k]);
+    } else {
+        row->setBackground(kRowCurrent);
+        c.lamps[k]->setOn(false);
+        SetHint(row, own.name);
+    }
+    row->setTextColor(MainWindow::toneColor(ShownTemperatureTone(r.temperature.value)));
+    row->setCaption(OwnStationRowText(own, r.temperature));
+    if (k == m_selected)
+        showReadings(k, r);
+    c.Image1->setVisible(false);
+    emit stationShown(k, true);
+    return true;
 }
 
 bool StationRefresher::apply(int k, const FeedParseResult& parsed)
@@ -167,8 +225,10 @@ bool StationRefresher::apply(int k, const FeedParseResult& parsed)
 
 void StationRefresher::showReadings(int k, const FeedReading& r)
 {
+    const bool own = IsOwnStationIndex(k) && ownStation(k);
     ReadingsView view =
-        BuildReadingsView(k, r, m_today, m_summerTimeOffset, m_records, m_trend, m_trendEvaluated);
+        own ? BuildOwnReadingsView(*ownStation(k), r, m_today, m_summerTimeOffset, m_trend, m_trendEvaluated)
+            : BuildReadingsView(k, r, m_today, m_summerTimeOffset, m_records, m_trend, m_trendEvaluated);
     // The last-update label keeps its verdict until the refresh's end judges the new time.
     view.lastUpdateStale = m_shown.lastUpdateStale;
     m_trend = view.trend;

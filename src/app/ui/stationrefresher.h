@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "app/readingsview.h"
+#include "core/ownstation.h"
 #include "core/stations.h"
 #include "observations/feed.h"
 #include "observations/records.h"
@@ -44,11 +45,20 @@ class StationRefresher : public QObject
     void setSummerTimeOffset(int hours) { m_summerTimeOffset = hours; }
     int SummerTimeOffset() const { return m_summerTimeOffset; }
 
+    // The own stations by slot; a feed of a slot without a station is not applied.
+    using OwnStations = std::array<std::optional<OwnStation>, OwnStationCount>;
+    void setOwnStations(const OwnStations& stations) { m_own = stations; }
+    const std::optional<OwnStation>& ownStation(int station) const
+    {
+        return m_own.at(size_t(OwnSlotOfStation(station)));
+    }
+
     // Start-up: the last trend time becomes the current time of day, no previous temperature.
     void resetTrend(const QString& timeOfDayText);
     const TemperatureTrendState& trendState() const { return m_trend; }
 
-    // Downloads station's feed and shows it (row, and readings block when it is the selected
+    // Downloads station's feed and shows it (an own station's line that is refused changes nothing
+    // shown: its reason, FeedRefusalText, becomes the hint of the station's panel row) (row, and readings block when it is the selected
     // station when the feed is applied). done(ok) follows; ok false = the communication-error
     // image was shown.
     void RefreshStation(int station, std::function<void(bool ok)> done = {});
@@ -94,6 +104,7 @@ class StationRefresher : public QObject
     void applyArrived();
     bool applyFetch(int station, const FeedFetch& fetch);
     bool apply(int station, const FeedParseResult& parsed);
+    bool applyOwn(int station, const OwnStation& own, const FeedFetch& fetch);
     void showReadings(int station, const FeedReading& r);
 
     MainWindow& m_window;
@@ -104,12 +115,13 @@ class StationRefresher : public QObject
     int m_summerTimeOffset = 0;
     TemperatureTrendState m_trend;
     bool m_trendEvaluated = false;
-    std::array<QString, 5> m_slots;
+    std::array<QString, AllStationCount> m_slots;
+    OwnStations m_own;
     QString m_joined;
     std::optional<FeedReading> m_station0;
     ReadingsView m_shown;
     std::list<std::shared_ptr<Batch>> m_batches;       // in the order they were asked for
-    std::array<quint64, StationCount> m_shownSerial{}; // newest download applied, per station
+    std::array<quint64, AllStationCount> m_shownSerial{}; // newest download applied, per station
     bool m_held = false;
     bool m_applying = false;
     bool m_applyAgain = false;

@@ -17,6 +17,7 @@
 #include "app/ui/recovery.h"
 #include "app/ui/settingswindow.h"
 #include "app/ui/stationrefresher.h"
+#include "core/stations.h"
 #include "core/logging.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -111,7 +112,11 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
     });
     connect(m_shell.get(), &AppShell::warningsRequested, warnings, &WarningsModule::openWindow);
     connect(main, &MainWindow::refreshRequested, m_shell.get(), &AppShell::refreshNow);
-    connect(m_shell.get(), &AppShell::stationSwitched, views, [views](int) { views->stationSwitched(); });
+    // The picture windows show the maker's stations only: an own station leaves them as they are.
+    connect(m_shell.get(), &AppShell::stationSwitched, views, [views](int station) {
+        if (IsValidStation(station))
+            views->stationSwitched();
+    });
     connect(m_shell.get(), &AppShell::started, warnings, &WarningsModule::start);
     connect(c.Timer4, &QTimer::timeout, warnings, &WarningsModule::timerTick);
     // Start at login: the box shows what the system does each time the window shows, and again

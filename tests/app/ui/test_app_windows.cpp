@@ -356,7 +356,8 @@ void TestAppWindows::settingsWindow()
     QCOMPARE(s.objectName(), QStringLiteral("TForm2"));
     QCOMPARE(s.windowTitle(), QStringLiteral("NASTAVENÍ"));
     QCOMPARE(s.size(),
-             QSize(215, 313 + 2 * SettingsWindow::OptionRowHeight + 8)); // grown by the options rows
+             QSize(215, 313 + 2 * SettingsWindow::OptionRowHeight + 8 +
+                   SettingsWindow::OwnStationsRowHeight)); // grown by the options rows and the button
     QVERIFY(s.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     auto* list = s.findChild<QGroupBox*>(QStringLiteral("RadioGroup1"));
     QVERIFY(list);

@@ -461,7 +461,8 @@ void TestDesktop::startAtLoginRowPlace()
     QVERIFY(box->sizeHint().width() <= box->width());
     QVERIFY(box->geometry().right() < window.width());
     QCOMPARE(window.size(), QSize(SettingsWindow::ClientWidth,
-                                  SettingsWindow::ClientHeight + 2 * SettingsWindow::OptionRowHeight + 8));
+                                  SettingsWindow::ClientHeight + 2 * SettingsWindow::OptionRowHeight + 8 +
+                                      SettingsWindow::OwnStationsRowHeight));
 }
 
 QTEST_MAIN(TestDesktop)

@@ -2,6 +2,7 @@
 // and SIGTERM, SIGINT and SIGHUP (logout, shutdown, kill, Ctrl+C) run the exit steps. The tray's
 // context menu and F5 reach the same commands as the windows.
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QMenu>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include "app/ui/mainwindow.h"
 #include "app/ui/settingswindow.h"
 #include "app/ui/vetrnikapp.h"
+#include "core/inifile.h"
 #include "core/settings.h"
 #include "standinrig.h"
 #include "testsupport.h"
@@ -41,6 +43,17 @@ int runChild(int argc, char** argv)
     std::puts("ready");
     std::fflush(stdout);
     return application.exec();
+}
+
+// A value as the file holds it now. QSettings keeps a parsed copy of a file per process and reads
+// it again only when its size or modification time changed; two writes of the same size within
+// one tick of the file system's clock ("mesto=3" then "mesto=1") would go unseen.
+QString StoredNow(const QString& ini, const QString& section, const QString& key)
+{
+    QFile f(ini);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<unreadable>");
+    return IniDocument::parse(f.readAll()).value(section, key).value_or(QStringLiteral("<missing>"));
 }
 
 QAction* menuAction(AppShell* shell, const char* name)
@@ -110,17 +123,17 @@ void TestSessionEnd::choicesAreOnDiskAtOnce()
     VetrnikApp widget(rig.closeSettings());
     auto* list = widget.settingsWindow();
     emit list->stationChosen(3);
-    QCOMPARE(QSettings(rig.ini, QSettings::IniFormat).value(QStringLiteral("nastaveni/mesto")).toString(),
+    QCOMPARE(StoredNow(rig.ini, QStringLiteral("nastaveni"), QStringLiteral("mesto")),
              QStringLiteral("3"));
     emit list->alwaysOnTopToggled(true);
-    QCOMPARE(QSettings(rig.ini, QSettings::IniFormat).value(QStringLiteral("nastaveni/ontop")).toString(),
+    QCOMPARE(StoredNow(rig.ini, QStringLiteral("nastaveni"), QStringLiteral("ontop")),
              QStringLiteral("1"));
     emit list->alwaysOnTopToggled(false);
-    QCOMPARE(QSettings(rig.ini, QSettings::IniFormat).value(QStringLiteral("nastaveni/ontop")).toString(),
+    QCOMPARE(StoredNow(rig.ini, QStringLiteral("nastaveni"), QStringLiteral("ontop")),
              QStringLiteral("0"));
     // The main window's row does the same as the list.
     emit widget.mainWindow()->stationRowClicked(1);
-    QCOMPARE(QSettings(rig.ini, QSettings::IniFormat).value(QStringLiteral("nastaveni/mesto")).toString(),
+    QCOMPARE(StoredNow(rig.ini, QStringLiteral("nastaveni"), QStringLiteral("mesto")),
              QStringLiteral("1"));
     QTRY_VERIFY(!widget.shell()->isMinuteRefreshRunning());
 }

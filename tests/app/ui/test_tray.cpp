@@ -262,7 +262,8 @@ void TestTray::settingsRow()
     QVERIFY(notify);
     QCOMPARE(notify->text(), QStringLiteral("Oznamovat výstrahy"));
     QCOMPARE(notify->y(), box->y() + SettingsWindow::OptionRowHeight);
-    QCOMPARE(w.height(), SettingsWindow::ClientHeight + 2 * SettingsWindow::OptionRowHeight + 8);
+    QCOMPARE(w.height(), SettingsWindow::ClientHeight + 2 * SettingsWindow::OptionRowHeight + 8 +
+                             SettingsWindow::OwnStationsRowHeight);
 
     w.show();
     QVERIFY(!box->isChecked());
