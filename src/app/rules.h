@@ -26,3 +26,12 @@ inline const QString TrayMenuRefresh = QStringLiteral("Obnovit");
 inline const QString TrayMenuWarnings = QStringLiteral("Výstrahy");
 inline const QString TrayMenuSettings = QStringLiteral("Nastavení");
 inline const QString TrayMenuQuit = QStringLiteral("Ukončit");
+
+// The first start's line when no station's data could be read: which data server does not answer,
+// and the two ways on.
+inline QString FirstStartNoticeText(const QString& dataHost)
+{
+    return QStringLiteral("Data stanic se nepodařilo načíst: server %1 neodpovídá. Zadejte vlastní "
+                          "stanici, nebo si prohlédněte ukázku.")
+        .arg(dataHost.left(80));
+}

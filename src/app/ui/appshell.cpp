@@ -11,6 +11,7 @@
 
 #include "app/readingsview.h"
 #include "app/rules.h"
+#include "app/ui/datasourceswindow.h"
 #include "app/ui/feedqueue.h"
 #include "app/ui/loadingwindow.h"
 #include "app/ui/mainwindow.h"
@@ -106,6 +107,19 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
     connect(&m_settingsWindow, &SettingsWindow::stationChosen, this, &AppShell::SwitchStation);
     connect(&m_settingsWindow, &SettingsWindow::alwaysOnTopToggled, this, &AppShell::setAlwaysOnTop);
     connect(&m_settingsWindow, &SettingsWindow::ownStationsRequested, this, &AppShell::showOwnStationsWindow);
+    connect(&m_settingsWindow, &SettingsWindow::dataSourcesRequested, this, &AppShell::showDataSourcesWindow);
+    // The first start that reads nothing says so where the readings would be, once the first try
+    // has failed, and the line goes with the first good reading.
+    connect(m_refresher.get(), &StationRefresher::stationShown, this, [this](int, bool ok) {
+        if (ok) {
+            m_anyReadingShown = true;
+            m_main.hideFirstStartNotice();
+        } else if (!m_anyReadingShown) {
+            m_main.showFirstStartNotice(FirstStartNoticeText(m_settings.serverHost(Server::Data)));
+        }
+    });
+    connect(&m_main, &MainWindow::ownStationsLinkClicked, this, &AppShell::showOwnStationsWindow);
+    connect(&m_main, &MainWindow::demoLinkClicked, this, [this] { m_startDemo(); });
 
     m_tray = new QSystemTrayIcon(Pictures::AppIcon(), this);
     m_tray->setObjectName(QStringLiteral("trayIcon"));
@@ -196,6 +210,18 @@ void AppShell::showOwnStationsWindow()
     m_ownWindow->show();
     m_ownWindow->raise();
     m_ownWindow->activateWindow();
+}
+
+void AppShell::showDataSourcesWindow()
+{
+    if (!m_sourcesWindow) {
+        m_sourcesWindow = std::make_unique<DataSourcesWindow>(m_settings, m_web);
+        // New hosts are read by every request; the readings come from them at once.
+        connect(m_sourcesWindow.get(), &DataSourcesWindow::serversChanged, this, &AppShell::refreshNow);
+    }
+    m_sourcesWindow->show();
+    m_sourcesWindow->raise();
+    m_sourcesWindow->activateWindow();
 }
 
 void AppShell::showSelectedStationFrame(int station)

@@ -3,7 +3,9 @@
 // the station switch, the tray icon, the version check and the records and indoor boxes. Every
 // sequence is an asynchronous chain that runs its steps in order and never blocks the event loop.
 // The picture and warnings windows are not known here; their hooks are the signals below.
+#include <QCoreApplication>
 #include <QObject>
+#include <QProcess>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -14,6 +16,7 @@
 class FeedQueue;
 class LoadingWindow;
 class MainWindow;
+class DataSourcesWindow;
 class OwnStationsWindow;
 class QMenu;
 class QSystemTrayIcon;
@@ -64,7 +67,9 @@ class AppShell : public QObject
     bool isSelectable(int station) const;
     // The own-stations window, made when first asked for ("Vlastní stanice…").
     void showOwnStationsWindow();
+    void showDataSourcesWindow();
     OwnStationsWindow* ownStationsWindow() const { return m_ownWindow.get(); }
+    DataSourcesWindow* dataSourcesWindow() const { return m_sourcesWindow.get(); }
 
     void SwitchStation(int station);
     int selectedStation() const;
@@ -89,6 +94,9 @@ class AppShell : public QObject
     {
         m_showTrayMessage = std::move(shower);
     }
+
+    // How the first-start line's "Ukázka" starts the demo (a second program); tests replace it.
+    void setDemoStarter(std::function<void()> starter) { m_startDemo = std::move(starter); }
 
     // How web pages are opened (the default browser); tests replace it.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
@@ -140,6 +148,11 @@ class AppShell : public QObject
     std::unique_ptr<QMenu> m_trayMenu; // owned here: a QMenu has no QObject parent but a widget
     std::unique_ptr<TrayTemperatureIcon> m_trayTemperature;
     std::unique_ptr<OwnStationsWindow> m_ownWindow;
+    std::unique_ptr<DataSourcesWindow> m_sourcesWindow; // made on first use
+    bool m_anyReadingShown = false; // a station's readings have been shown since start
+    std::function<void()> m_startDemo = [] {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--demo")});
+    };
     bool m_temperatureInIcon = false;
     std::function<bool(const QUrl&)> m_openUrl;
     std::function<void(const QString&, const QString&)> m_showTrayMessage;

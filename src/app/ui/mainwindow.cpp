@@ -1,5 +1,8 @@
 #include "app/ui/mainwindow.h"
 
+#include <QFrame>
+#include <QLabel>
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QTimer>
@@ -165,6 +168,38 @@ void MainWindow::build()
     c.Label17 = link("Label17", 8, 221, QStringLiteral("Teplotní mapa"), &MainWindow::mapClicked);
     c.labAladin = link("labAladin", 95, 221, QStringLiteral("Aladin"), &MainWindow::aladinClicked);
     c.Label18 = link("Label18", 149, 221, QStringLiteral("Rekord"), &MainWindow::recordsClicked);
+    // The first start that finds no data: one plain line over the readings, with the two ways on.
+    m_firstStart = new QFrame(this);
+    m_firstStart->setObjectName(QStringLiteral("firstStartPanel"));
+    m_firstStart->setGeometry(4, 4, ClientWidth - 8, 108);
+    m_firstStart->setFrameStyle(QFrame::Box | QFrame::Plain);
+    {
+        QPalette pp = m_firstStart->palette();
+        pp.setColor(QPalette::Window, Cream);
+        pp.setColor(QPalette::WindowText, Grey);
+        m_firstStart->setPalette(pp);
+    }
+    m_firstStart->setAutoFillBackground(true);
+    m_firstStartText = new QLabel(m_firstStart);
+    m_firstStartText->setObjectName(QStringLiteral("firstStartText"));
+    m_firstStartText->setTextFormat(Qt::PlainText); // the host is the user's text
+    m_firstStartText->setWordWrap(true);
+    m_firstStartText->setFont(DesignFont(12));
+    m_firstStartText->setGeometry(6, 4, m_firstStart->width() - 12, 74);
+    m_firstStartText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    {
+        QPalette tp = m_firstStartText->palette();
+        tp.setColor(QPalette::WindowText, Black);
+        m_firstStartText->setPalette(tp);
+    }
+    auto* ownLink = new Label(m_firstStart, "firstStartOwnLink", 6, 84, QStringLiteral("Vlastní stanice…"));
+    ownLink->makeLink();
+    connect(ownLink, &Label::clicked, this, &MainWindow::ownStationsLinkClicked);
+    auto* demoLink = new Label(m_firstStart, "firstStartDemoLink", 140, 84, QStringLiteral("Ukázka"));
+    demoLink->makeLink();
+    connect(demoLink, &Label::clicked, this, &MainWindow::demoLinkClicked);
+    m_firstStart->hide();
+
     // A wider substitute font would run the links of a row into each other; a word's space apart.
     c.Label21->setRightLimit(c.Label12->x() - 3);
     c.Label12->setRightLimit(c.Label15->x() - 3);
@@ -436,6 +471,28 @@ void MainWindow::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     placePanel();
+}
+
+void MainWindow::showFirstStartNotice(const QString& text)
+{
+    m_firstStartText->setText(text.left(300));
+    m_firstStart->raise();
+    m_firstStart->show();
+}
+
+void MainWindow::hideFirstStartNotice()
+{
+    m_firstStart->hide();
+}
+
+bool MainWindow::isFirstStartNoticeShown() const
+{
+    return !m_firstStart->isHidden();
+}
+
+QString MainWindow::firstStartNoticeText() const
+{
+    return m_firstStartText->text();
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* e)

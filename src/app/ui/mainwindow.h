@@ -19,6 +19,7 @@ class LedLamp;
 class PaintBox;
 class Picture;
 class QFrame;
+class QLabel;
 class QTimer;
 
 class MainWindow : public QWidget
@@ -104,6 +105,12 @@ class MainWindow : public QWidget
     static QColor toneColor(TemperatureTone tone);
     // Draws the selected station's readings: every text, hint, colour and picture of the view.
     void showReadings(const ReadingsView& view);
+    // The first start without any data: a plain line over the readings with the links
+    // "Vlastní stanice…" and "Ukázka"; gone with the first good reading.
+    void showFirstStartNotice(const QString& text);
+    void hideFirstStartNotice();
+    bool isFirstStartNoticeShown() const;
+    QString firstStartNoticeText() const;
     // The last-update label's colour: red when stale, else black.
     void showLastUpdateStale(bool stale);
 
@@ -150,6 +157,9 @@ class MainWindow : public QWidget
     void resetPositionsRequested();
     // F5: one minute refresh at once.
     void refreshRequested();
+    // The first-start line's links.
+    void ownStationsLinkClicked();
+    void demoLinkClicked();
     // Shown after being hidden (or for the first time): the selected station may be refreshed.
     void shownAgain();
     // The user closed the window: the application ends.
@@ -171,4 +181,6 @@ class MainWindow : public QWidget
     int m_panelHeight = CollapsedPanelHeight;
     std::function<bool()> m_hideAllowed;
     bool m_reshowing = false;
+    QFrame* m_firstStart = nullptr;
+    QLabel* m_firstStartText = nullptr;
 };

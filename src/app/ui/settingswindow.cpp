@@ -94,8 +94,24 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     m_ownStationsButton->adjustSize();
     m_ownStationsButton->setGeometry(8, height() - 4, qMin(m_ownStationsButton->width(), ClientWidth - 16),
                                      OwnStationsRowHeight - 6);
+    // The data sources beside it, right-aligned; a wider substitute font shares the row evenly.
+    m_dataSourcesButton = new QPushButton(QStringLiteral("Zdroje dat…"), this);
+    m_dataSourcesButton->setObjectName(QStringLiteral("dataSourcesButton"));
+    m_dataSourcesButton->setFont(DesignFont(13));
+    m_dataSourcesButton->setCursor(Qt::PointingHandCursor);
+    m_dataSourcesButton->adjustSize();
+    {
+        const int gap = 6;
+        int own = m_ownStationsButton->width(), sources = m_dataSourcesButton->width();
+        if (8 + own + gap + sources + 8 > ClientWidth)
+            own = sources = (ClientWidth - 16 - gap) / 2;
+        m_ownStationsButton->resize(own, m_ownStationsButton->height());
+        m_dataSourcesButton->setGeometry(ClientWidth - 8 - sources, m_ownStationsButton->y(), sources,
+                                         m_ownStationsButton->height());
+    }
     setFixedSize(ClientWidth, height() + OwnStationsRowHeight);
     connect(m_ownStationsButton, &QPushButton::clicked, this, &SettingsWindow::ownStationsRequested);
+    connect(m_dataSourcesButton, &QPushButton::clicked, this, &SettingsWindow::dataSourcesRequested);
 
     const int listBottom = m_list->geometry().bottom();
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

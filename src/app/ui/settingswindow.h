@@ -56,6 +56,8 @@ class SettingsWindow : public QWidget
   signals:
     // "Vlastní stanice…": the user wants the own-stations window.
     void ownStationsRequested();
+    // "Zdroje dat…": the user wants to see or change the four server hosts.
+    void dataSourcesRequested();
     // Emitted just before the window is shown, so that the owner can call showState().
     void aboutToShow();
     // The user marked a list entry.
@@ -83,6 +85,7 @@ class SettingsWindow : public QWidget
     QCheckBox* m_temperatureInIcon;
     QCheckBox* m_warningNotification;
     QPushButton* m_ownStationsButton;
+    QPushButton* m_dataSourcesButton;
     QList<QRadioButton*> m_ownEntries;
     QList<std::pair<QWidget*, int>> m_below; // what lies under the list, with its place without own entries
     int m_baseHeight = 0;

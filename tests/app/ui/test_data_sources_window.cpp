@@ -6,7 +6,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/ui/appshell.h"
 #include "app/ui/datasourceswindow.h"
+#include "app/ui/settingswindow.h"
+#include "app/ui/vetrnikapp.h"
 #include "net/webaccess.h"
 #include "refusingport.h"
 #include "standinrig.h"
@@ -26,6 +29,7 @@ class TestDataSourcesWindow : public QObject
     void tryAnswersPlainly_data();
     void tryAnswersPlainly();
     void saveChecksEveryHostFirst();
+    void openedFromTheSettingsWindow();
 };
 
 void TestDataSourcesWindow::showsTheHostsOfTheFile()
@@ -103,6 +107,28 @@ void TestDataSourcesWindow::saveChecksEveryHostFirst()
     QCOMPARE(Settings(rig.ini).serverHost(Server::Data), QStringLiteral("meteo.example.cz:8080"));
     QCOMPARE(Settings(rig.ini).serverHost(Server::Chmu), QStringLiteral("https://chmi.example.cz"));
     QCOMPARE(Settings(rig.ini).serverHost(Server::MapPortal), rig.server.httpUrl().toString());
+}
+
+// "Zdroje dat…" in the settings window opens it, beside "Vlastní stanice…" in the same row.
+void TestDataSourcesWindow::openedFromTheSettingsWindow()
+{
+    StandinRig rig;
+    rig.requireStarted();
+    VetrnikApp app(rig.closeSettings());
+    SettingsWindow* settings = app.settingsWindow();
+    settings->show();
+    auto* button = settings->findChild<QPushButton*>(QStringLiteral("dataSourcesButton"));
+    auto* own = settings->findChild<QPushButton*>(QStringLiteral("ownStationsButton"));
+    QVERIFY(button && own);
+    QCOMPARE(button->text(), QStringLiteral("Zdroje dat…"));
+    QCOMPARE(button->y(), own->y());
+    QVERIFY(!button->geometry().intersects(own->geometry()));
+    QVERIFY(settings->rect().contains(button->geometry()));
+    QVERIFY(!app.shell()->dataSourcesWindow());
+    QTest::mouseClick(button, Qt::LeftButton);
+    DataSourcesWindow* window = app.shell()->dataSourcesWindow();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(child<QLineEdit>(*window, QStringLiteral("host_data"))->text(), rig.server.httpUrl().toString());
 }
 
 QTEST_MAIN(TestDataSourcesWindow)
