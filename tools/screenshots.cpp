@@ -27,6 +27,7 @@
 #include "app/ui/datasourceswindow.h"
 #include "app/ui/ownstationswindow.h"
 #include "net/webaccess.h"
+#include "app/rules.h"
 #include "app/ui/appshell.h"
 #include "app/ui/feedqueue.h"
 #include "app/ui/loadingwindow.h"
@@ -38,6 +39,7 @@
 #include "observations/trayface.h"
 #include "standinserver.h"
 #include "views/ui/viewsmodule.h"
+#include "widgets/controls.h"
 #include "warnings/ui/warningsmodule.h"
 #include "warnings/ui/warningswindow.h"
 #include "widgets/resources.h"
@@ -282,6 +284,7 @@ int main(int argc, char* argv[])
     WebAccess windowWeb;
     OwnStationsWindow ownStations(windowSettings, windowWeb);
     DataSourcesWindow dataSources(windowSettings, windowWeb);
+    MainWindow firstStart;
     auto steps = std::make_shared<Steps>();
     MainWindow* main = widget.mainWindow();
     ViewsModule* views = widget.views();
@@ -341,6 +344,14 @@ int main(int argc, char* argv[])
                    }});
     steps->append({300, [&] {
                        shoot(&dataSources, "data-sources");
+                       dataSources.hide();
+                       // The first start's line, as a start whose data server does not answer shows it.
+                       firstStart.showFirstStartNotice(FirstStartNoticeText(QStringLiteral("127.0.0.1:18080")));
+                       firstStart.controls().Image1->show();
+                       firstStart.show();
+                   }});
+    steps->append({300, [&] {
+                       shoot(&firstStart, "first-start");
                        QCoreApplication::exit(failures == 0 ? 0 : 2);
                    }});
     auto idle = [&] {
