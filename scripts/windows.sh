@@ -19,6 +19,7 @@ QT_WANTED=6.4.2
 JOBS=${VETRNIK_JOBS:-2}
 MINGW_CXX=${MINGW_CXX:-x86_64-w64-mingw32-g++-posix}
 
+elapsed() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }'; }
 say() { echo "windows.sh: $*"; }
 die() { echo "windows.sh: $*" >&2; exit 1; }
 
@@ -180,7 +181,7 @@ step_test() {
     fi
   done
   local all
-  all=$(echo "$(date +%s.%N) - $start_all" | bc)
+  all=$(elapsed "$start_all")
   wineserver -k 2>/dev/null || true
   echo
   local pct=100
@@ -211,7 +212,7 @@ run_one() {
     >"$results/$name.console" 2>&1)
   RUN_RC=$?
   set -e
-  RUN_SECS=$(echo "$(date +%s.%N) - $start" | bc)
+  RUN_SECS=$(elapsed "$start")
 }
 
 step_package() {
