@@ -65,12 +65,15 @@ mingw_runtime() {
   done
 }
 
-# The runtime folder: Qt's DLLs and plugins and MinGW's runtime, laid out as beside an executable.
-# bin/ (the widget and the stand-in) gets a copy, so that the folder runs on Windows as it is.
+# The widget's runtime: the Qt DLLs it links, the plugins and MinGW's runtime, laid out as beside an
+# executable. bin/ (the widget and the stand-in) gets a copy, so that the folder runs on Windows as
+# it is; the package installs runtime/ beside the executable. The tests find the same files through
+# WINEPATH instead (Qt's own folder, whose plugins Qt finds from where Qt6Core.dll lies).
 deploy_runtime() {
   local dest=$1
   mkdir -p "$dest"
-  cp -u "$QT_DIR"/bin/Qt6*.dll "$dest/"
+  local lib
+  for lib in Core Gui Widgets Network Concurrent; do cp -u "$QT_DIR/bin/Qt6$lib.dll" "$dest/"; done
   local plugin
   for plugin in platforms imageformats tls styles; do
     mkdir -p "$dest/$plugin"
@@ -91,11 +94,12 @@ step_build() {
     -DCMAKE_TOOLCHAIN_FILE="$QT_DIR/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_HOST_PATH=/usr \
     -DCMAKE_BUILD_TYPE=Release \
-    -DVETRNIK_BUILD_TESTS=ON -DVETRNIK_BUILD_BENCH=OFF -DVETRNIK_BUILD_FUZZ=OFF
+    -DVETRNIK_BUILD_TESTS=ON -DVETRNIK_BUILD_BENCH=OFF -DVETRNIK_BUILD_FUZZ=OFF \
+    -DVETRNIK_WINDOWS_RUNTIME_DIR="$BUILD_DIR/runtime"
   cmake --build "$BUILD_DIR" --parallel "$JOBS"
   deploy_runtime "$BUILD_DIR/runtime"
   deploy_runtime "$BUILD_DIR/bin"
-  say "built into $BUILD_DIR (widget and stand-in in bin/, tests in tests/)"
+  say "built into $BUILD_DIR (widget and stand-in in bin/, the tests beside the build folder's top)"
 }
 
 # A fresh Wine prefix in the build folder, made without downloading Mono or Gecko.
@@ -108,12 +112,13 @@ make_prefix() {
   wineserver -w
 }
 
-# The test's own settings as tests/CMakeLists.txt gives them to CTest: the platform plugin (with a
+# The tests' own settings as tests/CMakeLists.txt gives them to CTest: the platform plugin (with a
 # screen description for some) and one extra variable for test_layout_system_fonts.
-# Prints: name, executable, platform argument, extra NAME=VALUE (or -).
+# Prints: name, executable, QT_QPA_PLATFORM, extra NAME=VALUE (or -).
 list_tests() {
   local exe name platform
-  for exe in $(find "$BUILD_DIR/tests" -maxdepth 1 -name 'test_*.exe' | sort); do
+  # Qt's project setup puts every executable of a Windows build in the build folder itself.
+  for exe in $(find "$BUILD_DIR" -maxdepth 1 -name 'test_*.exe' | sort); do
     name=$(basename "$exe" .exe)
     platform=offscreen
     case "$name" in
@@ -130,7 +135,9 @@ list_tests() {
 
 step_test() {
   command -v wine >/dev/null || die "wine not found (run scripts/install-deps.sh)"
-  [ -d "$BUILD_DIR/tests" ] && [ -d "$BUILD_DIR/runtime" ] || die "nothing built in $BUILD_DIR (run: bash scripts/windows.sh build)"
+  # The tests start through cmd (run_one), whose command line takes no quoted paths here.
+  case "$BUILD_DIR" in *" "*) die "the build folder's path has a space: $BUILD_DIR" ;; esac
+  compgen -G "$BUILD_DIR/test_*.exe" >/dev/null || die "nothing built in $BUILD_DIR (run: bash scripts/windows.sh build)"
   export WINEDEBUG=-all
   # No Mono, no Gecko: the prefix never asks to download them.
   export WINEDLLOVERRIDES="mscoree=;mshtml="
@@ -138,11 +145,16 @@ step_test() {
   # variable reaches the Windows processes too, where the C runtime would read "Europe/Prague" as
   # a POSIX rule; each test runs with it removed there (see run_one), and Windows' own zone, the
   # one Wine chose, stands.
+  # Wine hands the Unix QT_* variables to Windows programs only renamed (WINE_HOST_QT_*), so the
+  # platform plugin is set inside Windows too.
   export TZ=Europe/Prague LANG=C.UTF-8 LC_ALL=C.UTF-8
-  local runtime_w
   make_prefix
-  runtime_w=$(winepath -w "$BUILD_DIR/runtime")
-  export WINEPATH="$runtime_w"
+  find_qt
+  local dll dirs=()
+  dirs+=("$(winepath -w "$QT_DIR/bin")")
+  while read -r dll; do dirs+=("$(winepath -w "$(dirname "$dll")")"); done < <(mingw_runtime)
+  WINEPATH=$(IFS=';'; echo "${dirs[*]}")
+  export WINEPATH
   local results=$BUILD_DIR/test-results
   rm -rf "$results"
   mkdir -p "$results"
@@ -208,7 +220,7 @@ run_one() {
   start=$(date +%s.%N)
   set +e
   (cd "$(dirname "$exe")" && env "${env_args[@]}" timeout --kill-after=10 "${VETRNIK_TEST_TIMEOUT:-300}" \
-    wine cmd /c "set TZ=& $(basename "$exe") -platform $platform -o $out_w,txt" \
+    wine cmd /c "set TZ=& set QT_QPA_PLATFORM=$platform& $(basename "$exe") -o $out_w,txt" \
     >"$results/$name.console" 2>&1)
   RUN_RC=$?
   set -e
