@@ -121,10 +121,12 @@ list_tests() {
   for exe in $(find "$BUILD_DIR" -maxdepth 1 -name 'test_*.exe' | sort); do
     name=$(basename "$exe" .exe)
     platform=offscreen
+    # The screen descriptions by their Unix paths: Qt splits the platform's options at colons, so
+    # a drive letter cannot stand there, and a path from the root is on Wine's drive Z: anyway.
     case "$name" in
-      test_screen_ratio) platform="offscreen:configfile=$(winepath -w "$ROOT/tests/two-screens.json" 2>/dev/null)" ;;
-      test_small_screen) platform="offscreen:configfile=$(winepath -w "$ROOT/tests/small-screen.json" 2>/dev/null)" ;;
-      test_views) platform="offscreen:configfile=$(winepath -w "$ROOT/tests/large-screen.json" 2>/dev/null)" ;;
+      test_screen_ratio) platform="offscreen:configfile=$ROOT/tests/two-screens.json" ;;
+      test_small_screen) platform="offscreen:configfile=$ROOT/tests/small-screen.json" ;;
+      test_views) platform="offscreen:configfile=$ROOT/tests/large-screen.json" ;;
     esac
     printf '%s\t%s\t%s\t%s\n' "$name" "$exe" "$platform" -
     if [ "$name" = test_layout ]; then
@@ -150,6 +152,12 @@ step_test() {
   export TZ=Europe/Prague LANG=C.UTF-8 LC_ALL=C.UTF-8
   make_prefix
   find_qt
+  # The offscreen platform on Windows reads fonts from one folder only (Qt's lib/fonts unless
+  # QT_QPA_FONTDIR says otherwise), not from the system. Debian's DejaVu there stands for the
+  # system's fonts, as on the Linux test machine: the windows use the bundled Tahoma, and
+  # test_layout_system_fonts falls back to DejaVu Sans as it does on Linux.
+  [ -d /usr/share/fonts/truetype/dejavu ] || die "no DejaVu fonts (package fonts-dejavu-core)"
+  FONT_DIR_W=$(winepath -w /usr/share/fonts/truetype/dejavu)
   local dll dirs=()
   dirs+=("$(winepath -w "$QT_DIR/bin")")
   while read -r dll; do dirs+=("$(winepath -w "$(dirname "$dll")")"); done < <(mingw_runtime)
@@ -172,9 +180,9 @@ step_test() {
     local outcome
     local ntests nskips
     ntests=$(grep -E '^Totals:' "$out" 2>/dev/null | tail -1 || true)
-    nskips=$(sed -n 's/^Totals: [0-9]* passed, [0-9]* failed, \([0-9]*\) skipped.*/\1/p' "$out" 2>/dev/null | tail -1)
+    nskips=$(sed -n 's/^Totals: [0-9]* passed, [0-9]* failed, \([0-9]*\) skipped.*/\1/p' "$out" 2>/dev/null | tail -1 || true)
     local npass
-    npass=$(sed -n 's/^Totals: \([0-9]*\) passed.*/\1/p' "$out" 2>/dev/null | tail -1)
+    npass=$(sed -n 's/^Totals: \([0-9]*\) passed.*/\1/p' "$out" 2>/dev/null | tail -1 || true)
     if [ "$rc" -ne 0 ] || [ -z "$ntests" ]; then
       outcome="***Failed"
       failed=$((failed + 1))
@@ -220,7 +228,7 @@ run_one() {
   start=$(date +%s.%N)
   set +e
   (cd "$(dirname "$exe")" && env "${env_args[@]}" timeout --kill-after=10 "${VETRNIK_TEST_TIMEOUT:-300}" \
-    wine cmd /c "set TZ=& set QT_QPA_PLATFORM=$platform& $(basename "$exe") -o $out_w,txt" \
+    wine cmd /c "set TZ=& set QT_QPA_PLATFORM=$platform& set QT_QPA_FONTDIR=$FONT_DIR_W& $(basename "$exe") -o $out_w,txt" \
     >"$results/$name.console" 2>&1)
   RUN_RC=$?
   set -e

@@ -27,6 +27,7 @@
 #include "gifwriter.h"
 #include "observations/feed.h"
 #include "standinserver.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -603,6 +604,8 @@ class TestStandin : public QObject
     {
         QFETCH(int, status);
         QFETCH(bool, tls);
+        if (tls)
+            SKIP_IF_NO_TLS_SERVER();
         Clock::setFixed(Prague(2025, 2, 3, 8, 15));
         StandinFault fault;
         fault.kind = StandinFault::Kind::Status;
@@ -648,6 +651,8 @@ class TestStandin : public QObject
     {
         QFETCH(int, kind);
         QFETCH(bool, tls);
+        if (tls)
+            SKIP_IF_NO_TLS_SERVER();
         Clock::setFixed(Prague(2025, 2, 3, 8, 15));
         const QString path = QStringLiteral("/meteo/ZH/rekordy.txt");
         QFile caFile(server->caCertificateFile());
@@ -777,6 +782,7 @@ class TestStandin : public QObject
         QFETCH(int, expectedError);
         if (!QSslSocket::supportsSsl())
             QSKIP("no TLS backend");
+        SKIP_IF_NO_TLS_SERVER();
         Clock::setFixed(Prague(2025, 2, 3, 8, 15));
         QList<QSslCertificate> ca;
         if (trustCa) {
