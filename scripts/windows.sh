@@ -153,11 +153,11 @@ step_test() {
   make_prefix
   find_qt
   # The offscreen platform on Windows reads fonts from one folder only (Qt's lib/fonts unless
-  # QT_QPA_FONTDIR says otherwise), not from the system. Debian's DejaVu there stands for the
-  # system's fonts, as on the Linux test machine: the windows use the bundled Tahoma, and
-  # test_layout_system_fonts falls back to DejaVu Sans as it does on Linux.
-  [ -d /usr/share/fonts/truetype/dejavu ] || die "no DejaVu fonts (package fonts-dejavu-core)"
-  FONT_DIR_W=$(winepath -w /usr/share/fonts/truetype/dejavu)
+  # QT_QPA_FONTDIR says otherwise), not from the system. Wine's own fonts stand for the system's
+  # there, as they do for Wine's Windows programs: a Tahoma of the system's own, as every Windows
+  # has, so test_layout_system_fonts lays out with it.
+  [ -f /usr/share/wine/fonts/tahoma.ttf ] || die "no Wine fonts in /usr/share/wine/fonts (package fonts-wine)"
+  FONT_DIR_W=$(winepath -w /usr/share/wine/fonts)
   local dll dirs=()
   dirs+=("$(winepath -w "$QT_DIR/bin")")
   while read -r dll; do dirs+=("$(winepath -w "$(dirname "$dll")")"); done < <(mingw_runtime)
@@ -197,7 +197,7 @@ step_test() {
     fi
     printf '%3d/%d Test: %-32s %s  %6.2f sec  [%s]\n' "$total" "$count" "$name" "$outcome" "$secs" "${ntests:-no Totals line, exit code $rc}"
     if [ "$outcome" = "***Failed" ]; then
-      grep -E '^(FAIL!|QFATAL|QWARN|   Loc:)' "$out" 2>/dev/null | head -20 | sed 's/^/      /'
+      { grep -E '^(FAIL!|QFATAL)' "$out" 2>/dev/null || true; } | head -20 | sed 's/^/      /' || true
     fi
   done
   local all

@@ -24,6 +24,7 @@
 
 #include "core/clock.h"
 #include "core/stations.h"
+#include "core/windows1250.h"
 #include "gifwriter.h"
 #include "observations/feed.h"
 #include "standinserver.h"
@@ -281,8 +282,8 @@ class TestStandin : public QObject
         QVERIFY(f.body.contains("mr\xE1z"));
         QVERIFY(!QStringDecoder(QStringDecoder::Utf8).decode(f.body).operator QString().contains(u"mráz"));
         QStringDecoder decoder("Windows-1250");
-        QVERIFY(decoder.isValid());
-        const QString text = decoder.decode(f.body);
+        // A Qt without ICU (Windows) has no such codec: the widget's own table reads it there.
+        const QString text = decoder.isValid() ? QString(decoder.decode(f.body)) : DecodeWindows1250(f.body);
         QVERIFY(!decoder.hasError());
         QVERIFY(text.contains(u"mráz"));
 
