@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests, the benchmarks and the demo need.
+# Installs every Debian package that the build, the tests, the benchmarks and the demo need, and the
+# Windows build's (MinGW-w64, Wine to run its tests, NSIS for its installer; scripts/windows.sh).
 # Runs as root (CI) or through sudo; safe to run again.
 set -euo pipefail
 SUDO=""
@@ -13,4 +14,4 @@ $SUDO apt-get install -y --no-install-recommends \
   libgl-dev libbenchmark-dev clang libclang-rt-14-dev \
   openssl libssl-dev ca-certificates fonts-dejavu-core fonts-wine \
   xvfb xauth trayer desktop-file-utils appstream file \
-  g++-mingw-w64-x86-64-posix
+  g++-mingw-w64-x86-64-posix wine wine64 nsis

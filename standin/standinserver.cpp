@@ -216,7 +216,7 @@ bool StandinServer::start(quint16 httpPort, int httpsPort)
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         config.setLocalCertificateChain({QSslCertificate(certs.serverCertificatePem, QSsl::Pem),
                                          QSslCertificate(certs.caCertificatePem)});
-        config.setPrivateKey(QSslKey(certs.serverKeyPem, QSsl::Ec, QSsl::Pem, QSsl::PrivateKey));
+        config.setPrivateKey(QSslKey(certs.serverKeyPem, certs.serverKeyAlgorithm, QSsl::Pem, QSsl::PrivateKey));
         config.setPeerVerifyMode(QSslSocket::VerifyNone); // no client certificates
         d->https = new QSslServer(this);
         d->https->setSslConfiguration(config);

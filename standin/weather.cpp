@@ -1,5 +1,7 @@
 #include "weather.h"
 
+#include "core/windows1250.h"
+
 #include <QStringEncoder>
 #include <QTimeZone>
 #include <QVector>
@@ -459,7 +461,7 @@ QByteArray RecordsFile()
 {
     QStringEncoder encoder("Windows-1250");
     if (!encoder.isValid())
-        return {};
+        return EncodeWindows1250(RecordsText()); // a Qt without ICU (Windows)
     return encoder.encode(RecordsText());
 }
 

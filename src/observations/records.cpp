@@ -1,5 +1,6 @@
 #include "records.h"
 
+#include "core/windows1250.h"
 #include "observations/feed.h"
 #include "observations/format.h"
 
@@ -7,13 +8,14 @@
 
 namespace {
 
-// Windows-1250 through Qt's ICU-backed codecs; nullopt when this Qt has no such codec.
+// Windows-1250 through Qt's ICU-backed codecs, or the code page table where this Qt has no ICU
+// (Qt for Windows often has none).
 std::optional<QString> decodeWindows1250(const QByteArray& bytes)
 {
     QStringDecoder decoder("windows-1250");
     if (!decoder.isValid())
-        return std::nullopt;
-    // A byte that Windows-1250 leaves undefined becomes a replacement character in the note.
+        return DecodeWindows1250(bytes);
+    // A byte that Windows-1250 leaves undefined becomes the C1 control of that number in the note.
     return QString(decoder.decode(bytes));
 }
 

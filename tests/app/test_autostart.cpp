@@ -9,6 +9,16 @@
 
 #include "app/autostart.h"
 
+#ifdef Q_OS_WIN
+#include <QSettings>
+#include <QFileInfo>
+
+namespace {
+const char* const XdgOnly = "XDG autostart entries are Linux's; Windows keeps the Run key (runKey)";
+const char* const RunKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+} // namespace
+#endif
+
 class TestAutostart : public QObject
 {
     Q_OBJECT
@@ -25,6 +35,7 @@ class TestAutostart : public QObject
     void profileEntryNames();
     void profilesIndependent_data();
     void profilesIndependent();
+    void runKey();
 
   private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -67,6 +78,9 @@ void TestAutostart::execLine()
 
 void TestAutostart::writeAndRemove()
 {
+#ifdef Q_OS_WIN
+    QSKIP(XdgOnly);
+#endif
     const QString entry = m_config->filePath(QStringLiteral("autostart/org.example.Vetrnik.desktop"));
     Autostart autostart(QStringLiteral("/usr/bin/vetrnik"));
     QCOMPARE(autostart.entryPath(), entry);
@@ -113,6 +127,9 @@ void TestAutostart::stateComesFromTheSystem_data()
 
 void TestAutostart::stateComesFromTheSystem()
 {
+#ifdef Q_OS_WIN
+    QSKIP(XdgOnly);
+#endif
     QFETCH(QByteArray, content);
     QFETCH(bool, enabled);
     if (!content.isEmpty()) {
@@ -126,6 +143,9 @@ void TestAutostart::stateComesFromTheSystem()
 
 void TestAutostart::refusedWrite()
 {
+#ifdef Q_OS_WIN
+    QSKIP(XdgOnly);
+#endif
     // The autostart folder's place is taken by a file: the entry cannot be written.
     QFile blocker(m_config->filePath(QStringLiteral("autostart")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -151,6 +171,9 @@ void TestAutostart::profileEntryNames_data()
 
 void TestAutostart::profileEntryNames()
 {
+#ifdef Q_OS_WIN
+    QSKIP(XdgOnly);
+#endif
     QFETCH(QString, profile);
     QFETCH(QString, name);
     QFETCH(QString, exec);
@@ -173,6 +196,9 @@ void TestAutostart::profilesIndependent_data()
 
 void TestAutostart::profilesIndependent()
 {
+#ifdef Q_OS_WIN
+    QSKIP(XdgOnly);
+#endif
     QFETCH(QString, first);
     QFETCH(QString, second);
     Autostart one(QStringLiteral("/usr/bin/vetrnik"), first);
@@ -186,6 +212,50 @@ void TestAutostart::profilesIndependent()
     QVERIFY(one.isEnabled());
     QVERIFY(!two.isEnabled());
     QVERIFY(QFile::exists(one.entryPath()));
+}
+
+// Windows: one Run value per profile, the program in double quotes and "--settings FILE", removed
+// again; a profile never sees another one's value. The profiles are files of a fresh folder, so the
+// values are new names that no other program or run uses, and they are gone at the end.
+void TestAutostart::runKey()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the Run key is Windows'; Linux's entries are checked above");
+#else
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString program = QStringLiteral("C:/Program Files/Vetrnik/vetrnik.exe");
+    const QString fileA = folder.filePath(QStringLiteral("a.ini"));
+    const QString fileB = folder.filePath(QStringLiteral("b.ini"));
+    Autostart a(program, fileA);
+    Autostart b(program, fileB);
+    QVERIFY(a.entryName().startsWith(QStringLiteral("Vetrnik-")));
+    QCOMPARE(a.entryName().size(), 16);
+    QVERIFY(a.entryName() != b.entryName());
+    QVERIFY(!a.isEnabled());
+    QVERIFY(!b.isEnabled());
+
+    QVERIFY(a.setEnabled(true));
+    QVERIFY(a.isEnabled());
+    QVERIFY(!b.isEnabled());
+    {
+        QSettings run(QLatin1String(RunKey), QSettings::NativeFormat);
+        QCOMPARE(run.value(a.entryName()).toString(),
+                 QStringLiteral("\"C:\\Program Files\\Vetrnik\\vetrnik.exe\" \"--settings\" \"") +
+                     QFileInfo(fileA).absoluteFilePath() + QLatin1Char('"'));
+        QVERIFY(!run.contains(b.entryName()));
+    }
+    QVERIFY(b.setEnabled(true));
+    QVERIFY(b.setEnabled(false));
+    QVERIFY(a.isEnabled());
+    QVERIFY(!b.isEnabled());
+    QVERIFY(a.setEnabled(false));
+    QVERIFY(!a.isEnabled());
+    QVERIFY(a.setEnabled(false)); // nothing to remove is no failure
+    QSettings run(QLatin1String(RunKey), QSettings::NativeFormat);
+    QVERIFY(!run.contains(a.entryName()));
+    QVERIFY(!run.contains(b.entryName()));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestAutostart)

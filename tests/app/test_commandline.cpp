@@ -39,8 +39,14 @@ void TestCommandLine::parse_data()
                         << QStringList{"Vetrnik 3.0\n"};
     QTest::newRow("help wins over version")
         << QStringList{"vetrnik", "--version", "--help"} << A::ShowHelp << QString() << helpLines;
-    QTest::newRow("settings absolute") << QStringList{"vetrnik", "--settings", "/tmp/p/w.ini"} << A::Run
-                                       << QStringLiteral("/tmp/p/w.ini") << QStringList{};
+#ifdef Q_OS_WIN
+    // "/tmp/p/w.ini" is relative to the current drive there.
+    const QString absolute = QStringLiteral("C:/p/w.ini");
+#else
+    const QString absolute = QStringLiteral("/tmp/p/w.ini");
+#endif
+    QTest::newRow("settings absolute") << QStringList{QStringLiteral("vetrnik"), QStringLiteral("--settings"), absolute}
+                                       << A::Run << absolute << QStringList{};
     QTest::newRow("settings=relative") << QStringList{"vetrnik", "--settings=prof/../w2.ini"} << A::Run
                                        << cwd + QStringLiteral("/w2.ini") << QStringList{};
     QTest::newRow("settings without value")

@@ -274,6 +274,7 @@ void TestNetStandin::tlsNeedsTheTrustedCa()
 {
     QFETCH(bool, trust);
     QFETCH(bool, probe);
+    SKIP_IF_NO_TLS_SERVER();
     Clock::setFixed(QDateTime(QDate(2026, 1, 20), QTime(8, 0)));
     const QUrl url = at(server.httpsUrl(), QStringLiteral("/realtime.txt"));
     QCOMPARE(url.scheme(), QStringLiteral("https"));
@@ -359,6 +360,8 @@ void TestNetStandin::hostileRepliesEndWithinBudget()
     QFETCH(bool, tls);
     QFETCH(WebAccess::Limits, limits);
     QFETCH(qint64, mostStreamed);
+    if (tls)
+        SKIP_IF_NO_TLS_SERVER();
 
     const QString path = QStringLiteral("/files/portal/docs/meteo/om/bulletiny/XOCZ50_OKPR.xml");
     StandinThread remote;
@@ -399,6 +402,8 @@ void TestNetStandin::endlessHeadersStarveNothing_data()
 void TestNetStandin::endlessHeadersStarveNothing()
 {
     QFETCH(bool, tls);
+    if (tls)
+        SKIP_IF_NO_TLS_SERVER();
     const QUrl base = tls ? server.httpsUrl() : server.httpUrl();
     const QString path = QStringLiteral("/files/portal/docs/meteo/om/bulletiny/XOCZ50_OKPR.xml");
     server.setFault(path, StandinFault{StandinFault::Kind::EndlessHeaders});

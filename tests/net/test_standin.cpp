@@ -24,9 +24,11 @@
 
 #include "core/clock.h"
 #include "core/stations.h"
+#include "core/windows1250.h"
 #include "gifwriter.h"
 #include "observations/feed.h"
 #include "standinserver.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -280,8 +282,8 @@ class TestStandin : public QObject
         QVERIFY(f.body.contains("mr\xE1z"));
         QVERIFY(!QStringDecoder(QStringDecoder::Utf8).decode(f.body).operator QString().contains(u"mráz"));
         QStringDecoder decoder("Windows-1250");
-        QVERIFY(decoder.isValid());
-        const QString text = decoder.decode(f.body);
+        // A Qt without ICU (Windows) has no such codec: the widget's own table reads it there.
+        const QString text = decoder.isValid() ? QString(decoder.decode(f.body)) : DecodeWindows1250(f.body);
         QVERIFY(!decoder.hasError());
         QVERIFY(text.contains(u"mráz"));
 
@@ -603,6 +605,8 @@ class TestStandin : public QObject
     {
         QFETCH(int, status);
         QFETCH(bool, tls);
+        if (tls)
+            SKIP_IF_NO_TLS_SERVER();
         Clock::setFixed(Prague(2025, 2, 3, 8, 15));
         StandinFault fault;
         fault.kind = StandinFault::Kind::Status;
@@ -648,6 +652,8 @@ class TestStandin : public QObject
     {
         QFETCH(int, kind);
         QFETCH(bool, tls);
+        if (tls)
+            SKIP_IF_NO_TLS_SERVER();
         Clock::setFixed(Prague(2025, 2, 3, 8, 15));
         const QString path = QStringLiteral("/meteo/ZH/rekordy.txt");
         QFile caFile(server->caCertificateFile());
@@ -777,6 +783,7 @@ class TestStandin : public QObject
         QFETCH(int, expectedError);
         if (!QSslSocket::supportsSsl())
             QSKIP("no TLS backend");
+        SKIP_IF_NO_TLS_SERVER();
         Clock::setFixed(Prague(2025, 2, 3, 8, 15));
         QList<QSslCertificate> ca;
         if (trustCa) {

@@ -45,6 +45,7 @@ void TestAppTls::feedsOverTls()
 {
     QFETCH(QString, certificates);
     QFETCH(bool, readingsShown);
+    SKIP_IF_NO_TLS_SERVER();
 
     InitVetrnikResources();
     ScratchFolder scratch;

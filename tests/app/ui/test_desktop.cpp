@@ -382,6 +382,9 @@ void TestDesktop::drawingComparison()
 // The settings window's box writes and removes the autostart entry, and shows what the system does.
 void TestDesktop::startAtLoginBox()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the box's entry is an XDG autostart file here; Windows keeps the Run key (test_autostart runKey)");
+#endif
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     ScratchFolder scratch;

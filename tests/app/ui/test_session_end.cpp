@@ -76,14 +76,22 @@ class TestSessionEnd : public QObject
 
 void TestSessionEnd::signalRunsTheExitSteps_data()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("POSIX signals: Windows sends no SIGTERM or SIGHUP to another process (kill() does not "
+          "exist there), and the widget's signal handling (app/termination.cpp) is Unix-only");
+#else
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGINT") << int(SIGINT);
     QTest::newRow("SIGHUP") << int(SIGHUP);
+#endif
 }
 
 void TestSessionEnd::signalRunsTheExitSteps()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("POSIX signals only (see signalRunsTheExitSteps_data)");
+#else
     QFETCH(int, signalNumber);
     ScratchFolder scratch;
     const QString ini = scratch.file(QStringLiteral("vetrnik.ini"));
@@ -113,6 +121,7 @@ void TestSessionEnd::signalRunsTheExitSteps()
     // Written only by the exit steps.
     QCOMPARE(written.value(QStringLiteral("pozice/x")).toString(), QStringLiteral("123"));
     QCOMPARE(written.value(QStringLiteral("pozice/y")).toString(), QStringLiteral("145"));
+#endif
 }
 
 // The station and "Vždy navrchu" are in the file as soon as they are chosen, before any exit.
