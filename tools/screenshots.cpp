@@ -306,7 +306,7 @@ int main(int argc, char* argv[])
                        widget.settingsWindow()->hide();
                        views->toggleHelp();
                        // Every picture window through its own link (the cloudiness comes with the radar).
-                       for (const PictureWindowSpec& row : views->rows()) {
+                       for (const PictureWindowRow& row : views->rows()) {
                            if (row.openedWith.isEmpty())
                                views->toggle(row.objectName);
                        }
@@ -314,7 +314,7 @@ int main(int argc, char* argv[])
                    }});
     steps->append({1000, [&] {
                        shoot(views->window("TForm4"), "help");
-                       for (const PictureWindowSpec& row : views->rows())
+                       for (const PictureWindowRow& row : views->rows())
                            shoot(views->window(row.objectName.constData()), row.name.constData());
                        shoot(widget.warnings()->window(), "warnings");
                        // The own-stations window: a good try (an imperial feed read in metric)...

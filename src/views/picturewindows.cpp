@@ -2,13 +2,13 @@
 
 #include "views/addresses.h"
 
-const QList<PictureWindowSpec>& PictureWindowSpecs()
+const QList<PictureWindowRow>& PictureWindowRows()
 {
-    using Fetch = PictureWindowSpec::Fetch;
-    using ExitWrite = PictureWindowSpec::ExitWrite;
+    using Fetch = PictureWindowRow::Fetch;
+    using ExitWrite = PictureWindowRow::ExitWrite;
     auto row = [](const char* objectName, const char* name, const QString& caption,
                   const GeometrySection& section, const QString& localFile) {
-        PictureWindowSpec r;
+        PictureWindowRow r;
         r.objectName = objectName;
         r.name = name;
         r.caption = caption;
@@ -16,10 +16,10 @@ const QList<PictureWindowSpec>& PictureWindowSpecs()
         r.localFile = localFile;
         return r;
     };
-    static const QList<PictureWindowSpec> rows = [&row] {
-        QList<PictureWindowSpec> r;
+    static const QList<PictureWindowRow> rows = [&row] {
+        QList<PictureWindowRow> r;
 
-        PictureWindowSpec graphs = row("TForm3", "graphs", QStringLiteral("Vetrnik - grafy"),
+        PictureWindowRow graphs = row("TForm3", "graphs", QStringLiteral("Vetrnik - grafy"),
                                  GeometrySections::Graphs, QStringLiteral("tgraf.png"));
         graphs.server = Server::Data;
         graphs.scheme = Scheme::Https;
@@ -30,7 +30,7 @@ const QList<PictureWindowSpec>& PictureWindowSpecs()
         graphs.followsStation = true;
         r.append(graphs);
 
-        PictureWindowSpec forecast = row("TForm6", "forecast", QStringLiteral("Vetrnik - předpověď počasí"),
+        PictureWindowRow forecast = row("TForm6", "forecast", QStringLiteral("Vetrnik - předpověď počasí"),
                                    GeometrySections::Forecast, QStringLiteral("meteogram.png"));
         forecast.fetch = Fetch::ForecastMeteogram;
         forecast.server = Server::ForecastService;
@@ -46,7 +46,7 @@ const QList<PictureWindowSpec>& PictureWindowSpecs()
         forecast.resetPosition = QPoint(190, 190);
         r.append(forecast);
 
-        PictureWindowSpec cloudiness = row("TForm11", "cloudiness", QStringLiteral("OBLAČNOST"),
+        PictureWindowRow cloudiness = row("TForm11", "cloudiness", QStringLiteral("OBLAČNOST"),
                                      GeometrySections::Cloudiness, QStringLiteral("obl.gif"));
         cloudiness.server = Server::Chmu;
         cloudiness.scheme = Scheme::Http;
@@ -55,7 +55,7 @@ const QList<PictureWindowSpec>& PictureWindowSpecs()
         cloudiness.exit = ExitWrite::Last;
         r.append(cloudiness);
 
-        PictureWindowSpec radar = row("TForm9", "radar", QStringLiteral("RADAR"), GeometrySections::Radar,
+        PictureWindowRow radar = row("TForm9", "radar", QStringLiteral("RADAR"), GeometrySections::Radar,
                                 QStringLiteral("rad.gif"));
         radar.server = Server::Chmu;
         radar.scheme = Scheme::Http;
@@ -70,7 +70,7 @@ const QList<PictureWindowSpec>& PictureWindowSpecs()
         radar.resetPosition = QPoint(160, 160);
         r.append(radar);
 
-        PictureWindowSpec map = row("TForm10", "map", QStringLiteral("TEPLOTNÍ MAPA"), GeometrySections::Map,
+        PictureWindowRow map = row("TForm10", "map", QStringLiteral("TEPLOTNÍ MAPA"), GeometrySections::Map,
                               QStringLiteral("mapa.png"));
         map.server = Server::MapPortal;
         map.scheme = Scheme::Https;
@@ -85,7 +85,7 @@ const QList<PictureWindowSpec>& PictureWindowSpecs()
         map.stamp = [](const PictureRequest& q) { return TemperatureMapSlot(q.now.time()).label; };
         r.append(map);
 
-        PictureWindowSpec aladin = row("TfrmAladin", "aladin", QStringLiteral("ALADIN"), GeometrySections::Aladin,
+        PictureWindowRow aladin = row("TfrmAladin", "aladin", QStringLiteral("ALADIN"), GeometrySections::Aladin,
                                  QStringLiteral("Aladinmeteogram.png"));
         aladin.fetch = Fetch::AladinMeteogram;
         aladin.server = Server::Chmu;

@@ -23,7 +23,7 @@ struct PictureRequest
     QDateTime now;    // local time of the request
 };
 
-struct PictureWindowSpec
+struct PictureWindowRow
 {
     // How the picture is fetched. Plain: one download of path into localFile each time. The
     // meteograms have fetches of their own: the ALADIN run search (AladinSearchPaths) and the
@@ -72,4 +72,4 @@ struct PictureWindowSpec
 
 // The widget's picture windows: graphs, forecast, cloudiness, radar, temperature map, ALADIN.
 // Rows that write their place at exit do so in this order.
-const QList<PictureWindowSpec>& PictureWindowSpecs();
+const QList<PictureWindowRow>& PictureWindowRows();

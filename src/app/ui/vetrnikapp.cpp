@@ -87,7 +87,7 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
     // Each picture window's link on the main window toggles its row of the views' table.
     const QMetaMethod linkActivated =
         views->metaObject()->method(views->metaObject()->indexOfSlot("linkActivated()"));
-    for (const PictureWindowSpec& row : views->rows()) {
+    for (const PictureWindowRow& row : views->rows()) {
         if (row.link.isEmpty())
             continue;
         const int signal = main->metaObject()->indexOfSignal(row.link.constData());

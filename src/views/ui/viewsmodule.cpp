@@ -70,7 +70,7 @@ struct ViewsModule::Private
 {
     struct Row
     {
-        PictureWindowSpec spec;
+        PictureWindowRow entry;
         std::unique_ptr<ViewWindow> window;
         PictureFetcher* fetcher = nullptr; // plain rows
         QPointer<QTimer> timer;
@@ -80,7 +80,7 @@ struct ViewsModule::Private
     WebAccess& web;
     Settings& settings;
     Hooks hooks;
-    QList<PictureWindowSpec> specs;
+    QList<PictureWindowRow> entries;
     std::vector<std::unique_ptr<Row>> rows;
     std::unique_ptr<HelpWindow> help;
     MeteogramFetch* meteograms = nullptr;
@@ -117,7 +117,7 @@ struct ViewsModule::Private
     Row* find(const QByteArray& objectName) const
     {
         for (const auto& row : rows) {
-            if (row->spec.objectName == objectName)
+            if (row->entry.objectName == objectName)
                 return row.get();
         }
         return nullptr;
@@ -145,17 +145,17 @@ struct ViewsModule::Private
 
     void fetch(Row& row, const PictureRequest& r, std::function<void(bool)> done = {})
     {
-        if (row.spec.title) {
-            if (const auto title = row.spec.title(r))
+        if (row.entry.title) {
+            if (const auto title = row.entry.title(r))
                 row.window->setWindowTitle(*title);
         }
         QPointer<QLabel> stampLabel;
         QString stamp;
-        if (auto* picture = qobject_cast<PictureWindow*>(row.window.get()); picture && row.spec.stamp) {
+        if (auto* picture = qobject_cast<PictureWindow*>(row.window.get()); picture && row.entry.stamp) {
             stampLabel = picture->stampLabel();
-            stamp = row.spec.stamp(r);
+            stamp = row.entry.stamp(r);
         }
-        row.fetcher->FetchIntoImage(settings.serverUrl(row.spec.server, row.spec.scheme, row.spec.path(r)),
+        row.fetcher->FetchIntoImage(settings.serverUrl(row.entry.server, row.entry.scheme, row.entry.path(r)),
                                     [stampLabel, stamp, done = std::move(done)](bool loaded) {
                                         if (loaded && stampLabel) {
                                             stampLabel->setText(stamp);
@@ -172,7 +172,7 @@ struct ViewsModule::Private
     {
         std::vector<Row*> found;
         for (const auto& other : rows) {
-            if (other->spec.openedWith == row.spec.objectName)
+            if (other->entry.openedWith == row.entry.objectName)
                 found.push_back(other.get());
         }
         return found;
@@ -181,8 +181,8 @@ struct ViewsModule::Private
     void showStep(Row& row)
     {
         startIfStopped(row.timer);
-        applyStored(row.window.get(), stored(row.window.get(), row.spec.section));
-        if (!row.spec.openedWith.isEmpty())
+        applyStored(row.window.get(), stored(row.window.get(), row.entry.section));
+        if (!row.entry.openedWith.isEmpty())
             return; // fetched after the row it opens with
         // The companions' pictures after this one's, whatever this fetch gave.
         fetch(row, request(row), [this, companions = companions(row)](bool) {
@@ -197,14 +197,14 @@ struct ViewsModule::Private
         if (!row.window->wasShown()) {
             // Not opened in this run: its stored place and size go back as they were read (the
             // defaults when there were none), never the place of a window that was not there.
-            writeAsRead(row.spec.section);
+            writeAsRead(row.entry.section);
             return;
         }
-        if (row.spec.section.hasSize) {
-            settings.setGeometry(row.spec.section, WindowGeometry(row.window.get()));
+        if (row.entry.section.hasSize) {
+            settings.setGeometry(row.entry.section, WindowGeometry(row.window.get()));
         } else {
             const StoredGeometry g = WindowGeometry(row.window.get());
-            settings.setPosition(row.spec.section, g.left, g.top);
+            settings.setPosition(row.entry.section, g.left, g.top);
         }
     }
 
@@ -252,7 +252,7 @@ struct ViewsModule::Private
     {
         stop(row.timer);
         const StoredGeometry g = WindowGeometry(row.window.get());
-        settings.setPosition(row.spec.section, g.left, g.top);
+        settings.setPosition(row.entry.section, g.left, g.top);
     }
 
     void aladinFetched(const QImage& picture, const QString& decodeError)
@@ -273,7 +273,7 @@ struct ViewsModule::Private
                 window->setOuterSize(AladinOuterSize.width(), AladinOuterSize.height());
                 aladinSized = true;
             }
-            const StoredGeometry g = stored(window, aladin->spec.section);
+            const StoredGeometry g = stored(window, aladin->entry.section);
             window->move(g.left, g.top);
             window->fitIntoScreen();
         } else if (!window->isVisible()) {
@@ -296,8 +296,8 @@ struct ViewsModule::Private
         QList<QUrl> candidates;
         for (const QString& path :
              AladinSearchPaths(Clock::now(), summerTimeOffset(), Station(selectedStation()).aladinId))
-            candidates.append(settings.serverUrl(aladin->spec.server, aladin->spec.scheme, path));
-        meteograms->search(candidates, aladin->spec.localFile,
+            candidates.append(settings.serverUrl(aladin->entry.server, aladin->entry.scheme, path));
+        meteograms->search(candidates, aladin->entry.localFile,
                            [this](const QImage& picture, const QString& decodeError) {
                                aladinFetched(picture, decodeError);
                            });
@@ -326,8 +326,8 @@ struct ViewsModule::Private
         r.station = selectedStation();
         r.now = Clock::now();
         meteograms->download(
-            settings.serverUrl(forecast->spec.server, forecast->spec.scheme, forecast->spec.path(r)),
-            forecast->spec.localFile, [this](const QImage& picture, const QString& decodeError) {
+            settings.serverUrl(forecast->entry.server, forecast->entry.scheme, forecast->entry.path(r)),
+            forecast->entry.localFile, [this](const QImage& picture, const QString& decodeError) {
                 forecastFetched(picture, decodeError);
             });
     }
@@ -346,8 +346,8 @@ struct ViewsModule::Private
             // opened is closed by the switch (its close step: the timer stops, the place it
             // would have taken is written). A refetch's window was closed by the switch.
             stop(forecast->timer);
-            const StoredGeometry g = settings.geometry(forecast->spec.section);
-            settings.setPosition(forecast->spec.section, g.left, g.top);
+            const StoredGeometry g = settings.geometry(forecast->entry.section);
+            settings.setPosition(forecast->entry.section, g.left, g.top);
         }
         const bool switched = std::exchange(forecastSwitched, false);
         if (std::exchange(forecastReopen, false))
@@ -357,7 +357,7 @@ struct ViewsModule::Private
         ViewWindow* window = forecast->window.get();
         if (opens) {
             window->show();
-            const StoredGeometry g = stored(window, forecast->spec.section);
+            const StoredGeometry g = stored(window, forecast->entry.section);
             window->move(g.left, g.top);
         } else if (!window->isVisible()) {
             return; // a refetch for a window closed meanwhile
@@ -393,14 +393,14 @@ struct ViewsModule::Private
 
     void toggle(Row& row)
     {
-        switch (row.spec.fetch) {
-        case PictureWindowSpec::Fetch::AladinMeteogram:
+        switch (row.entry.fetch) {
+        case PictureWindowRow::Fetch::AladinMeteogram:
             toggleAladin();
             return;
-        case PictureWindowSpec::Fetch::ForecastMeteogram:
+        case PictureWindowRow::Fetch::ForecastMeteogram:
             toggleForecast();
             return;
-        case PictureWindowSpec::Fetch::Plain:
+        case PictureWindowRow::Fetch::Plain:
             break;
         }
         togglePlain(row);
@@ -413,7 +413,7 @@ struct ViewsModule::Private
             } else {
                 companion->window->show();
                 startIfStopped(companion->timer);
-                applyStored(companion->window.get(), stored(companion->window.get(), companion->spec.section));
+                applyStored(companion->window.get(), stored(companion->window.get(), companion->entry.section));
             }
         }
     }
@@ -421,72 +421,72 @@ struct ViewsModule::Private
 
 ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer* timer2, QTimer* timer3,
                          QTimer* timer5, QObject* parent)
-    : ViewsModule(web, settings, std::move(hooks), QList<QTimer*>{timer2, timer3, timer5}, PictureWindowSpecs(),
+    : ViewsModule(web, settings, std::move(hooks), QList<QTimer*>{timer2, timer3, timer5}, PictureWindowRows(),
                   parent)
 {
 }
 
 ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, const QList<QTimer*>& timers,
-                         QList<PictureWindowSpec> specs, QObject* parent)
+                         QList<PictureWindowRow> entries, QObject* parent)
     : QObject(parent), d(std::make_unique<Private>(this, web, settings, std::move(hooks)))
 {
     InitViewsResources();
-    d->specs = std::move(specs);
+    d->entries = std::move(entries);
     d->meteograms = new MeteogramFetch(web, this);
     Private* p = d.get();
 
-    auto timerNamed = [this, &timers](const PictureWindowSpec& spec) -> QTimer* {
-        if (spec.timer.isEmpty())
+    auto timerNamed = [this, &timers](const PictureWindowRow& entry) -> QTimer* {
+        if (entry.timer.isEmpty())
             return nullptr;
         for (QTimer* t : timers) {
-            if (t && t->objectName() == QLatin1String(spec.timer))
+            if (t && t->objectName() == QLatin1String(entry.timer))
                 return t;
         }
         // No such timer given: one of the module's own, shared by the rows that name it.
-        if (auto* own = findChild<QTimer*>(QString::fromLatin1(spec.timer), Qt::FindDirectChildrenOnly))
+        if (auto* own = findChild<QTimer*>(QString::fromLatin1(entry.timer), Qt::FindDirectChildrenOnly))
             return own;
         auto* own = new QTimer(this);
-        own->setObjectName(QString::fromLatin1(spec.timer));
-        own->setInterval(spec.refreshMs);
+        own->setObjectName(QString::fromLatin1(entry.timer));
+        own->setInterval(entry.refreshMs);
         return own;
     };
 
-    for (const PictureWindowSpec& spec : d->specs) {
+    for (const PictureWindowRow& entry : d->entries) {
         auto row = std::make_unique<Private::Row>();
-        row->spec = spec;
-        row->window = MakePictureWindow(spec);
-        row->timer = timerNamed(spec);
+        row->entry = entry;
+        row->window = MakePictureWindow(entry);
+        row->timer = timerNamed(entry);
         Private::Row* r = row.get();
         ImageView* picture = PictureOf(r->window.get());
         // Until first shown, a window whose size is stored has the section's default outer size: a
         // run that never opens it writes that size at exit, not its client size.
-        if (spec.section.hasSize)
-            r->window->setUnshownOuterSize(QSize(spec.section.defaultWidth, spec.section.defaultHeight));
-        if (const char* placeholder = PictureWindowLookOf(spec).placeholder) {
+        if (entry.section.hasSize)
+            r->window->setUnshownOuterSize(QSize(entry.section.defaultWidth, entry.section.defaultHeight));
+        if (const char* placeholder = PictureWindowLookOf(entry).placeholder) {
             // Its built-in animation until the first download replaces it.
             auto movie = std::make_unique<QMovie>(QString::fromLatin1(placeholder));
             movie->setCacheMode(QMovie::CacheAll);
             picture->setMovie(std::move(movie));
         }
-        if (spec.page) {
+        if (entry.page) {
             connect(picture, &ImageView::clicked, this, [p, r] {
-                p->openPage(p->settings.serverUrl(r->spec.pageServer, r->spec.pageScheme,
-                                                  r->spec.page(p->selectedStation())));
+                p->openPage(p->settings.serverUrl(r->entry.pageServer, r->entry.pageScheme,
+                                                  r->entry.page(p->selectedStation())));
             });
         }
-        switch (spec.fetch) {
-        case PictureWindowSpec::Fetch::Plain:
-            r->fetcher = new PictureFetcher(web, spec.localFile, picture, this);
+        switch (entry.fetch) {
+        case PictureWindowRow::Fetch::Plain:
+            r->fetcher = new PictureFetcher(web, entry.localFile, picture, this);
             // Close boxes run the same hide steps as the toggles.
             connect(r->window.get(), &ViewWindow::closeRequested, this, [p, r] { p->hideStep(*r); });
             if (r->timer)
                 connect(r->timer, &QTimer::timeout, this, [p, r] { p->fetch(*r); });
             break;
-        case PictureWindowSpec::Fetch::AladinMeteogram:
+        case PictureWindowRow::Fetch::AladinMeteogram:
             d->aladin = r;
             connect(r->window.get(), &ViewWindow::closeRequested, this, [p, r] { p->meteogramCloseStep(*r); });
             break;
-        case PictureWindowSpec::Fetch::ForecastMeteogram:
+        case PictureWindowRow::Fetch::ForecastMeteogram:
             d->forecast = r;
             connect(r->window.get(), &ViewWindow::closeRequested, this, [p, r] { p->meteogramCloseStep(*r); });
             // Each tick of the forecast's timer is the forecast toggle.
@@ -518,9 +518,9 @@ ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, const 
 
 ViewsModule::~ViewsModule() = default;
 
-const QList<PictureWindowSpec>& ViewsModule::rows() const
+const QList<PictureWindowRow>& ViewsModule::rows() const
 {
-    return d->specs;
+    return d->entries;
 }
 
 QWidget* ViewsModule::window(const char* objectName) const
@@ -539,8 +539,8 @@ void ViewsModule::toggle(const QByteArray& objectName)
     }
     Private::Row* row = d->find(objectName);
     // A window opened with another one goes with that one's toggle.
-    while (row && !row->spec.openedWith.isEmpty())
-        row = d->find(row->spec.openedWith);
+    while (row && !row->entry.openedWith.isEmpty())
+        row = d->find(row->entry.openedWith);
     if (row)
         d->toggle(*row);
 }
@@ -548,7 +548,7 @@ void ViewsModule::toggle(const QByteArray& objectName)
 bool ViewsModule::toggleLink(const QByteArray& signal)
 {
     for (const auto& row : d->rows) {
-        if (!row->spec.link.isEmpty() && row->spec.link == signal) {
+        if (!row->entry.link.isEmpty() && row->entry.link == signal) {
             d->toggle(*row);
             return true;
         }
@@ -575,14 +575,14 @@ void ViewsModule::refetchOpenPictures()
         if (!row->window->isVisible())
             continue;
         // The meteograms go into their open windows, which stay where and as they are.
-        switch (row->spec.fetch) {
-        case PictureWindowSpec::Fetch::Plain:
+        switch (row->entry.fetch) {
+        case PictureWindowRow::Fetch::Plain:
             d->fetch(*row);
             break;
-        case PictureWindowSpec::Fetch::AladinMeteogram:
+        case PictureWindowRow::Fetch::AladinMeteogram:
             d->FetchAladin(false);
             break;
-        case PictureWindowSpec::Fetch::ForecastMeteogram:
+        case PictureWindowRow::Fetch::ForecastMeteogram:
             d->FetchForecast(false);
             break;
         }
@@ -592,8 +592,8 @@ void ViewsModule::refetchOpenPictures()
 void ViewsModule::stationSwitched()
 {
     for (const auto& row : d->rows) {
-        if (row->spec.followsStation && row->spec.fetch == PictureWindowSpec::Fetch::Plain) {
-            Private::applyStored(row->window.get(), d->stored(row->window.get(), row->spec.section));
+        if (row->entry.followsStation && row->entry.fetch == PictureWindowRow::Fetch::Plain) {
+            Private::applyStored(row->window.get(), d->stored(row->window.get(), row->entry.section));
             d->fetch(*row);
         }
     }
@@ -606,26 +606,26 @@ void ViewsModule::stationSwitched()
 void ViewsModule::moveToResetPositions()
 {
     for (const auto& row : d->rows) {
-        if (row->spec.resetPosition)
-            row->window->move(*row->spec.resetPosition);
+        if (row->entry.resetPosition)
+            row->window->move(*row->entry.resetPosition);
     }
 }
 
 void ViewsModule::savePositionsOnExit()
 {
     for (const auto& row : d->rows) {
-        if (row->spec.exit != PictureWindowSpec::ExitWrite::WithPositions)
+        if (row->entry.exit != PictureWindowRow::ExitWrite::WithPositions)
             continue;
-        if (row->spec.fetch == PictureWindowSpec::Fetch::Plain) {
+        if (row->entry.fetch == PictureWindowRow::Fetch::Plain) {
             d->hideStep(*row);
         } else {
             // Only the place: a meteogram's timer runs on while the main window goes.
             if (!row->window->wasShown()) {
-                d->writeAsRead(row->spec.section);
+                d->writeAsRead(row->entry.section);
                 continue;
             }
             const StoredGeometry g = WindowGeometry(row->window.get());
-            d->settings.setPosition(row->spec.section, g.left, g.top);
+            d->settings.setPosition(row->entry.section, g.left, g.top);
         }
     }
 }
@@ -633,7 +633,7 @@ void ViewsModule::savePositionsOnExit()
 void ViewsModule::runHideStepsOnExit()
 {
     for (const auto& row : d->rows) {
-        if (row->spec.exit == PictureWindowSpec::ExitWrite::Last)
+        if (row->entry.exit == PictureWindowRow::ExitWrite::Last)
             d->hideStep(*row);
     }
 }

@@ -25,16 +25,16 @@ class ViewsModule : public QObject
     };
     // The timers belong to the main window (objectNames "Timer2", "Timer3", "Timer5", intervals set by
     // the main window); the module connects their ticks and starts/stops them as the windows require.
-    // The windows are the rows of the table (PictureWindowSpecs when none is given). A row's
+    // The windows are the rows of the table (PictureWindowRows when none is given). A row's
     // timer is the one of that objectName among the given timers, or else one of the module's own.
     ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer* timer2, QTimer* timer3,
                 QTimer* timer5, QObject* parent = nullptr);
     ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, const QList<QTimer*>& timers,
-                QList<PictureWindowSpec> rows, QObject* parent = nullptr);
+                QList<PictureWindowRow> rows, QObject* parent = nullptr);
     ~ViewsModule() override;
 
     // The module's table of picture windows.
-    const QList<PictureWindowSpec>& rows() const;
+    const QList<PictureWindowRow>& rows() const;
 
     // Windows, created hidden: the rows' windows and "TForm4" help.
     QWidget* window(const char* objectName) const;

@@ -178,7 +178,7 @@ bool ViewWindow::event(QEvent* event)
     return QWidget::event(event);
 }
 
-PictureWindowLook PictureWindowLookOf(const PictureWindowSpec& row)
+PictureWindowLook PictureWindowLookOf(const PictureWindowRow& row)
 {
     if (row.objectName == "TForm9")
         return {Silver, true, QSize(160, 123), QStringLiteral("Radarový snímek"), true,
@@ -194,7 +194,7 @@ PictureWindowLook PictureWindowLookOf(const PictureWindowSpec& row)
     return {QColor(), false, size, row.caption, false};
 }
 
-PictureWindow::PictureWindow(const PictureWindowSpec& row, const PictureWindowLook& look, QWidget* parent)
+PictureWindow::PictureWindow(const PictureWindowRow& row, const PictureWindowLook& look, QWidget* parent)
     : ViewWindow(row.objectName.constData(), row.caption, look.background, parent)
 {
     if (look.toolWindow)
@@ -228,7 +228,7 @@ void PictureWindow::resizeEvent(QResizeEvent* event)
         m_stamp->raise();
 }
 
-std::unique_ptr<ViewWindow> MakePictureWindow(const PictureWindowSpec& row)
+std::unique_ptr<ViewWindow> MakePictureWindow(const PictureWindowRow& row)
 {
     if (row.objectName == "TfrmAladin")
         return std::make_unique<AladinWindow>();

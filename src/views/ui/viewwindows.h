@@ -1,7 +1,7 @@
 #pragma once
 // The picture windows and the help window. Each is a single hidden-at-start top-level window whose
 // close box only hides it; the work behind them (fetches, timers, settings) is in ViewsModule.
-// The windows of the picture table (PictureWindowSpecs) are made by MakePictureWindow: a
+// The windows of the picture table (PictureWindowRows) are made by MakePictureWindow: a
 // PictureWindow in the row's look, or the row's own class (TfrmAladin AladinWindow, TForm3
 // GraphsWindow). TForm4 is the HelpWindow.
 #include <QScrollArea>
@@ -79,7 +79,7 @@ struct PictureWindowLook
 };
 // The look of a row; a row with no look of its own gets the default one (the section's default
 // outer size as client size, the caption as accessible name).
-PictureWindowLook PictureWindowLookOf(const PictureWindowSpec& row);
+PictureWindowLook PictureWindowLookOf(const PictureWindowRow& row);
 
 // A window whose image control fills it and scales the picture to fit; a row with a time stamp
 // has the stamp label ("Label1") in its top left corner, above the picture.
@@ -87,7 +87,7 @@ class PictureWindow : public ViewWindow
 {
     Q_OBJECT
   public:
-    PictureWindow(const PictureWindowSpec& row, const PictureWindowLook& look, QWidget* parent = nullptr);
+    PictureWindow(const PictureWindowRow& row, const PictureWindowLook& look, QWidget* parent = nullptr);
     ImageView* image() const { return m_image; }
     QLabel* stampLabel() const { return m_stamp; } // null for a row without a stamp
 
@@ -149,7 +149,7 @@ class GraphsWindow : public ViewWindow
 };
 
 // The window of a row of the picture table, hidden.
-std::unique_ptr<ViewWindow> MakePictureWindow(const PictureWindowSpec& row);
+std::unique_ptr<ViewWindow> MakePictureWindow(const PictureWindowRow& row);
 // The image control a row's picture goes into.
 ImageView* PictureOf(ViewWindow* window);
 

@@ -328,7 +328,7 @@ void TestAppWindows::linkClicksReachTheirSignals()
 void TestAppWindows::pictureRowsMeetTheMainWindow_data()
 {
     QTest::addColumn<int>("row");
-    const QList<PictureWindowSpec>& rows = PictureWindowSpecs();
+    const QList<PictureWindowRow>& rows = PictureWindowRows();
     for (int i = 0; i < rows.size(); ++i)
         QTest::newRow(rows.at(i).name.constData()) << i;
 }
@@ -338,15 +338,15 @@ void TestAppWindows::pictureRowsMeetTheMainWindow_data()
 void TestAppWindows::pictureRowsMeetTheMainWindow()
 {
     QFETCH(int, row);
-    const PictureWindowSpec& spec = PictureWindowSpecs().at(row);
+    const PictureWindowRow& entry = PictureWindowRows().at(row);
     MainWindow w;
-    QVERIFY(!spec.link.isEmpty() || !spec.openedWith.isEmpty());
-    if (!spec.link.isEmpty())
-        QVERIFY2(w.metaObject()->indexOfSignal(spec.link.constData()) >= 0, spec.link.constData());
-    if (!spec.timer.isEmpty()) {
-        auto* timer = w.findChild<QTimer*>(QString::fromLatin1(spec.timer));
-        QVERIFY2(timer, spec.timer.constData());
-        QCOMPARE(timer->interval(), spec.refreshMs);
+    QVERIFY(!entry.link.isEmpty() || !entry.openedWith.isEmpty());
+    if (!entry.link.isEmpty())
+        QVERIFY2(w.metaObject()->indexOfSignal(entry.link.constData()) >= 0, entry.link.constData());
+    if (!entry.timer.isEmpty()) {
+        auto* timer = w.findChild<QTimer*>(QString::fromLatin1(entry.timer));
+        QVERIFY2(timer, entry.timer.constData());
+        QCOMPARE(timer->interval(), entry.refreshMs);
     }
 }
 

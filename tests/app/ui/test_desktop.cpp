@@ -160,7 +160,7 @@ void TestDesktop::darkPaletteKeepsDesignedText_data()
     QTest::newRow("graphs") << make<GraphsWindow>() << false << 7;
     QTest::newRow("warnings") << make<WarningsWindow>() << false << 3;
     // Picture windows: no texts, but their designed background all the same.
-    for (const PictureWindowSpec& row : PictureWindowSpecs()) {
+    for (const PictureWindowRow& row : PictureWindowRows()) {
         if (row.objectName == "TForm3")
             continue; // the graphs window, above, has texts
         QTest::newRow(row.name.constData())

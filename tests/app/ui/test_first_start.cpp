@@ -45,7 +45,7 @@ void TestFirstStart::deadServerLineAndItsLinks()
              QStringLiteral("Data stanic se nepodařilo načíst: server %1 neodpovídá. Zadejte vlastní "
                             "stanici, nebo si prohlédněte ukázku.")
                  .arg(dead.httpUrl()));
-    // The Parts' communication-error picture stays as well.
+    // The communication-error picture shows as well.
     QVERIFY(!main->controls().Image1->isHidden());
 
     auto* demoLink = main->findChild<Label*>(QStringLiteral("firstStartDemoLink"));

@@ -214,11 +214,11 @@ void TestLayout::labelsFitTheirTexts_data()
     QTest::newRow("help") << view("TForm4");
     // Every picture window, opened through its link (a window opened with another comes with it).
     // The windows stay open from row to row, so a window opened with another follows that one.
-    for (const PictureWindowSpec& row : PictureWindowSpecs()) {
+    for (const PictureWindowRow& row : PictureWindowRows()) {
         if (!row.openedWith.isEmpty())
             continue;
         QTest::newRow(row.name.constData()) << view(row.objectName);
-        for (const PictureWindowSpec& companion : PictureWindowSpecs()) {
+        for (const PictureWindowRow& companion : PictureWindowRows()) {
             if (companion.openedWith == row.objectName)
                 QTest::newRow(companion.name.constData()) << view(companion.objectName, false);
         }

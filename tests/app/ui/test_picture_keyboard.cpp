@@ -19,7 +19,7 @@
 namespace {
 std::unique_ptr<QWidget> makeWindow(const QString& kind)
 {
-    for (const PictureWindowSpec& row : PictureWindowSpecs()) {
+    for (const PictureWindowRow& row : PictureWindowRows()) {
         if (QString::fromLatin1(row.name) == kind)
             return MakePictureWindow(row);
     }

@@ -24,9 +24,9 @@ constexpr int WaitMs = 20000;
 const QString Station0Picture = QStringLiteral("/tZHvlhkost.png");
 const QString Station1Picture = QStringLiteral("/tOVvlhkost.png");
 
-PictureWindowSpec testRow()
+PictureWindowRow testRow()
 {
-    PictureWindowSpec row;
+    PictureWindowRow row;
     row.objectName = "TFormTest";
     row.name = "test";
     row.caption = QStringLiteral("ZKOUŠKA");
@@ -44,7 +44,7 @@ PictureWindowSpec testRow()
     row.link = "testClicked()";
     row.timer = "TimerTest";
     row.refreshMs = 120000;
-    row.exit = PictureWindowSpec::ExitWrite::Last;
+    row.exit = PictureWindowRow::ExitWrite::Last;
     return row;
 }
 
@@ -68,7 +68,7 @@ struct Env : StandinRig
         ViewsModule::Hooks hooks;
         hooks.selectedStation = [this] { return station; };
         module = std::make_unique<ViewsModule>(web, *settings, hooks, QList<QTimer*>{},
-                                               QList<PictureWindowSpec>{testRow()});
+                                               QList<PictureWindowRow>{testRow()});
     }
     Env() { make(); }
     ~Env() { module.reset(); }
@@ -130,7 +130,7 @@ void TestPictureTable::onlyTheTablesWindows()
 void TestPictureTable::everyRowMakesItsWindow_data()
 {
     QTest::addColumn<int>("row");
-    const QList<PictureWindowSpec>& rows = PictureWindowSpecs();
+    const QList<PictureWindowRow>& rows = PictureWindowRows();
     for (int i = 0; i < rows.size(); ++i)
         QTest::newRow(rows.at(i).name.constData()) << i;
     QTest::newRow("test") << -1;
@@ -141,16 +141,16 @@ void TestPictureTable::everyRowMakesItsWindow_data()
 void TestPictureTable::everyRowMakesItsWindow()
 {
     QFETCH(int, row);
-    const PictureWindowSpec spec = row < 0 ? testRow() : PictureWindowSpecs().at(row);
-    const std::unique_ptr<ViewWindow> window = MakePictureWindow(spec);
-    QCOMPARE(window->objectName().toLatin1(), spec.objectName);
-    QCOMPARE(window->windowTitle(), spec.caption);
+    const PictureWindowRow entry = row < 0 ? testRow() : PictureWindowRows().at(row);
+    const std::unique_ptr<ViewWindow> window = MakePictureWindow(entry);
+    QCOMPARE(window->objectName().toLatin1(), entry.objectName);
+    QCOMPARE(window->windowTitle(), entry.caption);
     QVERIFY(!window->isVisible());
     ImageView* picture = PictureOf(window.get());
     QVERIFY(picture);
     QCOMPARE(picture, window->findChild<ImageView*>(QStringLiteral("Image1")));
     // A picture with a page is reached with the keyboard too; one without is no link.
-    QCOMPARE(picture->focusPolicy() != Qt::NoFocus, bool(spec.page));
+    QCOMPARE(picture->focusPolicy() != Qt::NoFocus, bool(entry.page));
 }
 
 void TestPictureTable::opensFetchesAndStores_data()
