@@ -56,6 +56,16 @@ QString StoredNow(const QString& ini, const QString& section, const QString& key
     return IniDocument::parse(f.readAll()).value(section, key).value_or(QStringLiteral("<missing>"));
 }
 
+// Runs the widget's start-up to its end and waits until the warnings' first download is done.
+bool startAndSettle(VetrnikApp& widget)
+{
+    QSignalSpy started(widget.shell(), &AppShell::started);
+    widget.start();
+    if (!started.wait(30000) && started.count() != 1)
+        return false;
+    return QTest::qWaitFor([&] { return !widget.warnings()->isBusy(); }, 30000);
+}
+
 QAction* menuAction(AppShell* shell, const char* name)
 {
     return shell->trayMenu() ? shell->trayMenu()->findChild<QAction*>(QLatin1String(name)) : nullptr;
@@ -152,10 +162,7 @@ void TestSessionEnd::trayMenu()
     StandinRig rig;
     rig.requireStarted();
     VetrnikApp widget(rig.closeSettings());
-    QSignalSpy started(widget.shell(), &AppShell::started);
-    widget.start();
-    QVERIFY(started.wait(30000) || started.count() == 1);
-    QTRY_VERIFY(!widget.warnings()->isBusy());
+    QVERIFY(startAndSettle(widget));
     AppShell* shell = widget.shell();
     QMenu* menu = shell->trayMenu();
     QVERIFY(menu);
@@ -210,10 +217,7 @@ void TestSessionEnd::f5Refreshes()
     StandinRig rig;
     rig.requireStarted();
     VetrnikApp widget(rig.closeSettings());
-    QSignalSpy started(widget.shell(), &AppShell::started);
-    widget.start();
-    QVERIFY(started.wait(30000) || started.count() == 1);
-    QTRY_VERIFY(!widget.warnings()->isBusy());
+    QVERIFY(startAndSettle(widget));
     QTRY_VERIFY(!widget.shell()->isMinuteRefreshRunning());
     QSignalSpy refreshed(widget.shell(), &AppShell::minuteRefreshDone);
     QTest::keyClick(widget.mainWindow(), Qt::Key_F5);
