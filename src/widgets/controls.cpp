@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyle>
 #include <QToolTip>
 
 QFont DesignFont(int pixelHeight, bool bold, bool italic, bool underline)
@@ -316,7 +317,19 @@ void Label::focusInEvent(QFocusEvent* e)
 
 void Label::paintEvent(QPaintEvent* e)
 {
-    QLabel::paintEvent(e);
+    if (focusPolicy() == Qt::NoFocus) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    // A QLabel that takes the focus lays its text out in a text document, whose line box cuts
+    // away the ink above the font's ascent: a capital's accent ("SKRÝT" drew as "SKRYT"). Such a
+    // label draws its plain text the way every other label does.
+    {
+        QPainter p(this);
+        drawFrame(&p);
+        style()->drawItemText(&p, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()),
+                              palette(), isEnabled(), text(), foregroundRole());
+    }
     if (m_activatable && m_keyboardFocus && hasFocus())
         DrawFocusMark(this, textColor(), rect());
 }

@@ -35,6 +35,8 @@ class TestAppWindows : public QObject
     void timers_data();
     void timers();
     void panelBar();
+    void capitalAccentsDrawn_data();
+    void capitalAccentsDrawn();
     void keys();
     void linkClicksReachTheirSignals_data();
     void linkClicksReachTheirSignals();
@@ -264,6 +266,73 @@ void TestAppWindows::panelBar()
     QTest::mouseClick(c.rows[2], Qt::LeftButton);
     QCOMPARE(rows.count(), 1);
     QCOMPARE(rows.first().first().toInt(), 2);
+}
+
+namespace {
+// The topmost row, in the parent's coordinates, where a label's picture has ink of its text: a
+// pixel well apart from the background (the colour inside the frame's top-left corner), the
+// frame's own lines left out. A label sized to its text moves when the text's ink does.
+int TopInkRow(QLabel* label)
+{
+    const QImage picture = label->grab().toImage();
+    const int inset = label->frameWidth();
+    const QRect inside = QRect(QPoint(0, 0), picture.size() / picture.devicePixelRatio())
+                             .adjusted(inset, inset, -inset, -inset);
+    const QColor background = picture.pixelColor(inside.topLeft());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green()) +
+                    qAbs(c.blue() - background.blue()) > 120)
+                return label->y() + y;
+        }
+    }
+    return -1000;
+}
+} // namespace
+
+void TestAppWindows::capitalAccentsDrawn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("accented");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("plain label") << "plain" << QStringLiteral("SKRÝT") << QStringLiteral("SKRYT");
+    QTest::newRow("label reached by Tab") << "activatable" << QStringLiteral("SKRÝT") << QStringLiteral("SKRYT");
+    QTest::newRow("link") << "link" << QStringLiteral("ČÁST") << QStringLiteral("CAST");
+    QTest::newRow("station panel bar") << "panel bar" << QStringLiteral("S K R Ý T   S T A N I C E")
+                                       << QStringLiteral("S K R Y T   S T A N I C E");
+}
+
+// A capital's accent reaches above the capitals: the same label draws ink higher with the accent
+// than without it, whether or not it takes the focus.
+void TestAppWindows::capitalAccentsDrawn()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, accented);
+    QFETCH(QString, plain);
+    MainWindow window;
+    QWidget parent;
+    parent.resize(240, 60);
+    Label* label = nullptr;
+    if (kind == QLatin1String("panel bar")) {
+        window.show();
+        window.togglePanel();
+        label = window.controls().Panel2;
+        QCOMPARE(label->text(), accented);
+    } else {
+        label = new Label(&parent, "probe", 10, 10, accented, 11);
+        if (kind == QLatin1String("activatable"))
+            label->makeActivatable(QStringLiteral("probe"));
+        else if (kind == QLatin1String("link"))
+            label->makeLink();
+        parent.show();
+    }
+    const int withAccent = TopInkRow(label);
+    label->setCaption(plain);
+    const int withoutAccent = TopInkRow(label);
+    QVERIFY2(withoutAccent > -1000, "the capitals are drawn");
+    QVERIFY2(withAccent > -1000 && withAccent < withoutAccent,
+             qPrintable(QStringLiteral("ink from row %1 with the accent, %2 without").arg(withAccent).arg(withoutAccent)));
 }
 
 void TestAppWindows::keys()
