@@ -2,6 +2,7 @@
 
 #include "core/stations.h"
 
+#include <QUrl>
 #include <array>
 
 namespace {
@@ -89,17 +90,48 @@ QStringList AladinSearchPaths(const QDateTime& now, int summerTimeOffset, int al
 
 QString ForecastMeteogramPath(int stationIndex)
 {
-    if (!IsValidStation(stationIndex))
-        return QString();
-    return kForecastPlaceFolder + Station(stationIndex).forecastPlace + QStringLiteral("/meteogram.png");
+    return ForecastMeteogramPathOf(BuiltInMeteogramPlaces(stationIndex).forecastPlace);
 }
 
 QString ForecastPagePath(int stationIndex)
 {
+    return ForecastPagePathOf(BuiltInMeteogramPlaces(stationIndex).forecastPagePlace);
+}
+
+MeteogramPlaces BuiltInMeteogramPlaces(int stationIndex)
+{
     if (!IsValidStation(stationIndex))
+        return {};
+    const StationInfo& s = Station(stationIndex);
+    return {s.aladinId, s.forecastPlace, s.forecastPagePlace};
+}
+
+MeteogramPlaces OwnMeteogramPlaces(std::optional<int> aladinId, const QString& forecastPlace)
+{
+    MeteogramPlaces places;
+    places.aladinId = aladinId.value_or(0) > 0 ? *aladinId : 0;
+    const QString place = forecastPlace.trimmed();
+    // A place of dots only would be a step up the service's folders (an address keeps "." and
+    // ".." whatever their encoding): no place.
+    if (!place.isEmpty() && place.count(QLatin1Char('.')) != place.size()) {
+        places.forecastPlace = QString::fromLatin1(QUrl::toPercentEncoding(place));
+        places.forecastPagePlace = places.forecastPlace;
+    }
+    return places;
+}
+
+QString ForecastMeteogramPathOf(const QString& place)
+{
+    if (place.isEmpty())
         return QString();
-    return kForecastPlaceFolder + Station(stationIndex).forecastPagePlace +
-           QStringLiteral("/hour_by_hour.html");
+    return kForecastPlaceFolder + place + QStringLiteral("/meteogram.png");
+}
+
+QString ForecastPagePathOf(const QString& encodedPlace)
+{
+    if (encodedPlace.isEmpty())
+        return QString();
+    return kForecastPlaceFolder + encodedPlace + QStringLiteral("/hour_by_hour.html");
 }
 
 QString GraphPath(int stationIndex, int quantity, int periodIndex)

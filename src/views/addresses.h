@@ -70,6 +70,25 @@ QStringList AladinSearchPaths(const QDateTime& now, int summerTimeOffset, int al
 QString ForecastMeteogramPath(int stationIndex);
 QString ForecastPagePath(int stationIndex);
 
+// Where a station's meteograms are: its ALADIN location id and the forecast service's place, as
+// the meteogram path and the page path take it. 0 and "" where the station has none.
+struct MeteogramPlaces
+{
+    int aladinId = 0;
+    QString forecastPlace;     // plain letters, or already percent-encoded
+    QString forecastPagePlace; // percent-encoded as UTF-8
+    bool operator==(const MeteogramPlaces&) const = default;
+};
+// A built-in station's places; none for an unknown station.
+MeteogramPlaces BuiltInMeteogramPlaces(int stationIndex);
+// The places a user named for an own station: the id as given, the place percent-encoded as one
+// path segment, so that a "/" in it never reaches another folder of the service; a place of dots
+// only ("..") is none.
+MeteogramPlaces OwnMeteogramPlaces(std::optional<int> aladinId, const QString& forecastPlace);
+// The meteogram and the page of a place as MeteogramPlaces holds it; empty for no place.
+QString ForecastMeteogramPathOf(const QString& place);
+QString ForecastPagePathOf(const QString& encodedPlace);
+
 // --- History graphs (Server::Data, HTTPS) -----------------------------------------------------------
 // "/" + period prefix ("", "t", "m", "r" for period 0 to 3) + station code (none for station 4) +
 // quantity file (1 "teplota.png", 2 "tlak.png", 3 "vlhkost.png", 4 "srazky.png").

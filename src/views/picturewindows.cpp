@@ -35,10 +35,10 @@ const QList<PictureWindowRow>& PictureWindowRows()
         forecast.fetch = Fetch::ForecastMeteogram;
         forecast.server = Server::ForecastService;
         forecast.scheme = Scheme::Https;
-        forecast.path = [](const PictureRequest& q) { return ForecastMeteogramPath(q.station); };
+        forecast.path = [](const PictureRequest& q) { return ForecastMeteogramPathOf(q.places.forecastPlace); };
         forecast.pageServer = Server::ForecastService;
         forecast.pageScheme = Scheme::Https;
-        forecast.page = [](int station) { return ForecastPagePath(station); };
+        forecast.page = [](const PictureRequest& q) { return ForecastPagePathOf(q.places.forecastPagePlace); };
         forecast.link = "forecastClicked()";
         forecast.timer = "Timer2";
         forecast.refreshMs = 900000;
@@ -62,7 +62,7 @@ const QList<PictureWindowRow>& PictureWindowRows()
         radar.path = [](const PictureRequest&) { return RadarPicturePath; };
         radar.pageServer = Server::Chmu;
         radar.pageScheme = Scheme::Http;
-        radar.page = [](int) { return RadarPagePath; };
+        radar.page = [](const PictureRequest&) { return RadarPagePath; };
         radar.link = "radarClicked()";
         radar.timer = "Timer3";
         radar.refreshMs = 600000;
@@ -77,7 +77,7 @@ const QList<PictureWindowRow>& PictureWindowRows()
         map.path = [](const PictureRequest& q) { return TemperatureMapPath(TemperatureMapSlot(q.now.time())); };
         map.pageServer = Server::MapPortal;
         map.pageScheme = Scheme::Https;
-        map.page = [](int) { return MapPagePath; };
+        map.page = [](const PictureRequest&) { return MapPagePath; };
         map.link = "mapClicked()";
         map.timer = "Timer5";
         map.refreshMs = 360000;
@@ -92,7 +92,7 @@ const QList<PictureWindowRow>& PictureWindowRows()
         aladin.scheme = Scheme::Http;
         aladin.pageServer = Server::Chmu;
         aladin.pageScheme = Scheme::Http;
-        aladin.page = [](int) { return AladinPagePath; };
+        aladin.page = [](const PictureRequest&) { return AladinPagePath; };
         aladin.link = "aladinClicked()";
         aladin.timer = "Timer2";
         aladin.refreshMs = 900000;

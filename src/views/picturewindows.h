@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/settings.h"
+#include "views/addresses.h"
 
 // What a picture's address (and a row's other rules) may depend on.
 struct PictureRequest
@@ -21,6 +22,7 @@ struct PictureRequest
     int quantity = 1; // the graphs' quantity (1 temperature, 2 pressure, 3 humidity, 4 precipitation)
     int period = 0;   // the graphs' period (0 day, 1 week, 2 month, 3 year)
     QDateTime now;    // local time of the request
+    MeteogramPlaces places; // the selected station's meteogram places
 };
 
 struct PictureWindowRow
@@ -46,7 +48,7 @@ struct PictureWindowRow
     // The page a click on the picture opens; no rule: the picture is no link.
     Server pageServer = Server::Data;
     Scheme pageScheme = Scheme::Https;
-    std::function<QString(int station)> page;
+    std::function<QString(const PictureRequest&)> page;
 
     // The main window's signal (normalized signature) whose link toggles the window; empty for a
     // window opened with another one (openedWith) or from nowhere on the main window.

@@ -26,6 +26,8 @@ class TestAddresses : public QObject
     void searchPaths();
     void forecastPaths_data();
     void forecastPaths();
+    void ownStationPlaces_data();
+    void ownStationPlaces();
     void graphPath_data();
     void graphPath();
     void graphCaption_data();
@@ -319,4 +321,55 @@ void TestAddresses::fixedAddresses()
 }
 
 QTEST_GUILESS_MAIN(TestAddresses)
+void TestAddresses::ownStationPlaces_data()
+{
+    QTest::addColumn<std::optional<int>>("aladinId");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("expectedId");
+    QTest::addColumn<QByteArray>("meteogramSent"); // empty: no meteogram
+    QTest::addColumn<QByteArray>("pageSent");
+    const QByteArray host = "https://www.example.org/place/Czech_Republic/South_Bohemia/";
+    QTest::newRow("a place of the service") << std::optional<int>(22) << QStringLiteral("Dubina~2640981") << 22
+                                            << host + "Dubina~2640981/meteogram.png"
+                                            << host + "Dubina~2640981/hour_by_hour.html";
+    QTest::newRow("letters with accents, blanks around")
+        << std::optional<int>() << QStringLiteral("  Radoměř ") << 0 << host + "Radom%C4%9B%C5%99/meteogram.png"
+        << host + "Radom%C4%9B%C5%99/hour_by_hour.html";
+    QTest::newRow("a slash stays inside the place")
+        << std::optional<int>(5) << QStringLiteral("a/b") << 5 << host + "a%2Fb/meteogram.png"
+        << host + "a%2Fb/hour_by_hour.html";
+    QTest::newRow("dots only are no place, never a step up")
+        << std::optional<int>() << QStringLiteral("..") << 0 << QByteArray() << QByteArray();
+    QTest::newRow("dots in a name") << std::optional<int>() << QStringLiteral("St. Mary..") << 0
+                                    << host + "St.%20Mary../meteogram.png" << host + "St.%20Mary../hour_by_hour.html";
+    QTest::newRow("a query or fragment is part of the name")
+        << std::optional<int>() << QStringLiteral("x?y#z") << 0 << host + "x%3Fy%23z/meteogram.png"
+        << host + "x%3Fy%23z/hour_by_hour.html";
+    QTest::newRow("no place, no id") << std::optional<int>() << QString() << 0 << QByteArray() << QByteArray();
+    QTest::newRow("an id of 0 is none") << std::optional<int>(0) << QStringLiteral("   ") << 0 << QByteArray()
+                                        << QByteArray();
+}
+
+void TestAddresses::ownStationPlaces()
+{
+    QFETCH(std::optional<int>, aladinId);
+    QFETCH(QString, place);
+    QFETCH(int, expectedId);
+    QFETCH(QByteArray, meteogramSent);
+    QFETCH(QByteArray, pageSent);
+
+    const MeteogramPlaces places = OwnMeteogramPlaces(aladinId, place);
+    QCOMPARE(places.aladinId, expectedId);
+    const QString meteogram = ForecastMeteogramPathOf(places.forecastPlace);
+    const QString page = ForecastPagePathOf(places.forecastPagePlace);
+    if (meteogramSent.isEmpty()) {
+        QVERIFY(meteogram.isEmpty());
+        QVERIFY(page.isEmpty());
+        return;
+    }
+    const QString host = QStringLiteral("www.example.org");
+    QCOMPARE(BuildServerUrl(host, Scheme::Https, meteogram).toEncoded(), meteogramSent);
+    QCOMPARE(BuildServerUrl(host, Scheme::Https, page).toEncoded(), pageSent);
+}
+
 #include "test_addresses.moc"

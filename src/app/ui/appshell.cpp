@@ -231,11 +231,27 @@ void AppShell::showSelectedStationFrame(int station)
     m_main.setWindowTitle(own ? OwnStationTitle(*own) : Station(station).title);
     m_main.SetRainGroupVisible(own || station == 0);
     m_main.SetWindGroupVisible(own || station == 0);
-    // The graphs, the records, the station page and the meteograms come from the maker's servers,
-    // which know nothing of an own station.
+    // The graphs, the records and the station page come from the maker's servers, which know
+    // nothing of an own station; its meteograms are there when it names their places.
     m_main.setMakerDataAvailable(
-        !own, QStringLiteral("Pro vlastní stanici není k dispozici: grafy, rekordy, stránka stanice a "
-                             "meteogramy jsou jen pro stanice autora."));
+        !own, QStringLiteral("Pro vlastní stanici není k dispozici: grafy, rekordy a stránka stanice "
+                             "jsou jen pro stanice autora."));
+    const MeteogramPlaces places = meteogramPlaces();
+    m_main.setAladinAvailable(places.aladinId > 0,
+                              QStringLiteral("Meteogram ALADIN pro vlastní stanici bez čísla místa ALADIN "
+                                             "není k dispozici (doplňte ho v okně Vlastní stanice…)."));
+    m_main.setForecastAvailable(!places.forecastPlace.isEmpty(),
+                                QStringLiteral("Předpověď pro vlastní stanici bez místa předpovědi není "
+                                               "k dispozici (doplňte ho v okně Vlastní stanice…)."));
+}
+
+MeteogramPlaces AppShell::meteogramPlaces() const
+{
+    const int station = selectedStation();
+    if (!IsOwnStationIndex(station))
+        return BuiltInMeteogramPlaces(station);
+    const std::optional<OwnStation>& own = m_refresher->ownStation(station);
+    return own ? OwnMeteogramPlaces(own->aladinId, own->forecastPlace) : MeteogramPlaces{};
 }
 
 void AppShell::buildTrayMenu()

@@ -13,6 +13,8 @@
 #include <QList>
 #include <memory>
 
+#include "views/addresses.h"
+
 class FeedQueue;
 class LoadingWindow;
 class MainWindow;
@@ -73,6 +75,8 @@ class AppShell : public QObject
 
     void SwitchStation(int station);
     int selectedStation() const;
+    // Where the selected station's meteograms are (an own station's as the user named them).
+    MeteogramPlaces meteogramPlaces() const;
     bool alwaysOnTop() const { return m_alwaysOnTop; }
     int SummerTimeOffset() const;
     QString ownVersionText() const { return m_ownVersion; }

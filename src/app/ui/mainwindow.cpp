@@ -292,9 +292,9 @@ void MainWindow::build()
 
     m_makerControls = {{c.hbbtnImportExcel2, c.hbbtnImportExcel2->toolTip()},
                        {c.VrHyperButton2, c.VrHyperButton2->toolTip()},
-                       {c.Label18, c.Label18->toolTip()},
-                       {c.labAladin, c.labAladin->toolTip()},
-                       {c.Label21, c.Label21->toolTip()}};
+                       {c.Label18, c.Label18->toolTip()}};
+    m_aladinControl = {c.labAladin, c.labAladin->toolTip()};
+    m_forecastControl = {c.Label21, c.Label21->toolTip()};
 }
 
 void MainWindow::setOwnStationRows(const QList<std::pair<int, QString>>& stations)
@@ -349,12 +349,28 @@ void MainWindow::showPanelRows()
     }
 }
 
+namespace {
+void SetAvailable(const std::pair<QWidget*, QString>& control, bool available, const QString& why)
+{
+    control.first->setEnabled(available);
+    SetHint(control.first, available ? control.second : why);
+}
+} // namespace
+
 void MainWindow::setMakerDataAvailable(bool available, const QString& why)
 {
-    for (const auto& [control, ownHint] : m_makerControls) {
-        control->setEnabled(available);
-        SetHint(control, available ? ownHint : why);
-    }
+    for (const auto& control : m_makerControls)
+        SetAvailable(control, available, why);
+}
+
+void MainWindow::setAladinAvailable(bool available, const QString& why)
+{
+    SetAvailable(m_aladinControl, available, why);
+}
+
+void MainWindow::setForecastAvailable(bool available, const QString& why)
+{
+    SetAvailable(m_forecastControl, available, why);
 }
 
 QColor MainWindow::toneColor(TemperatureTone tone)

@@ -129,10 +129,12 @@ class MainWindow : public QWidget
     int expandedPanelHeight() const;
 
     // Whether the controls that show the maker's data for the selected station can be used: the
-    // graphs, the station web page, the day's records, the ALADIN meteogram and the forecast. A
-    // control that cannot is shown disabled with why as its hint; available again, it gets its
-    // own hint back.
+    // graphs, the station web page and the day's records; and, each on its own, the ALADIN
+    // meteogram and the forecast. A control that cannot is shown disabled with why as its hint;
+    // available again, it gets its own hint back.
     void setMakerDataAvailable(bool available, const QString& why = QString());
+    void setAladinAvailable(bool available, const QString& why = QString());
+    void setForecastAvailable(bool available, const QString& why = QString());
 
     // The station panel bar's click: expand or collapse.
     void togglePanel();
@@ -177,6 +179,7 @@ class MainWindow : public QWidget
     void showPanelRows();
     QList<int> m_ownRows;
     QList<std::pair<QWidget*, QString>> m_makerControls; // with their own hints
+    std::pair<QWidget*, QString> m_aladinControl, m_forecastControl;
     Controls c{};
     int m_panelHeight = CollapsedPanelHeight;
     std::function<bool()> m_hideAllowed;

@@ -74,6 +74,7 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
     ViewsModule::Hooks hooks;
     hooks.selectedStation = [this] { return m_shell->selectedStation(); };
     hooks.summerTimeOffset = [this] { return m_shell->SummerTimeOffset(); };
+    hooks.meteogramPlaces = [this] { return m_shell->meteogramPlaces(); };
     m_views = std::make_unique<ViewsModule>(*m_web, *m_settings, hooks, c.Timer2, c.Timer3, c.Timer5);
     m_warnings = std::make_unique<WarningsModule>(*m_web, *m_settings);
     connect(m_settings.get(), &Settings::saveFailed, this, [this](const QString& path) {
@@ -112,11 +113,7 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
     });
     connect(m_shell.get(), &AppShell::warningsRequested, warnings, &WarningsModule::openWindow);
     connect(main, &MainWindow::refreshRequested, m_shell.get(), &AppShell::refreshNow);
-    // The picture windows show the maker's stations only: an own station leaves them as they are.
-    connect(m_shell.get(), &AppShell::stationSwitched, views, [views](int station) {
-        if (IsValidStation(station))
-            views->stationSwitched();
-    });
+    connect(m_shell.get(), &AppShell::stationSwitched, views, &ViewsModule::stationSwitched);
     connect(m_shell.get(), &AppShell::started, warnings, &WarningsModule::start);
     connect(c.Timer4, &QTimer::timeout, warnings, &WarningsModule::timerTick);
     // Start at login: the box shows what the system does each time the window shows, and again

@@ -101,10 +101,19 @@ struct ViewsModule::Private
     {
     }
 
+    int selectedIndex() const
+    {
+        return hooks.selectedStation ? hooks.selectedStation() : settings.selectedStation();
+    }
+    // The selected built-in station; station 0 when an own station is selected.
     int selectedStation() const
     {
-        const int index = hooks.selectedStation ? hooks.selectedStation() : settings.selectedStation();
+        const int index = selectedIndex();
         return IsValidStation(index) ? index : 0;
+    }
+    MeteogramPlaces meteogramPlaces() const
+    {
+        return hooks.meteogramPlaces ? hooks.meteogramPlaces() : BuiltInMeteogramPlaces(selectedStation());
     }
     int summerTimeOffset() const { return hooks.summerTimeOffset ? hooks.summerTimeOffset() : 0; }
     // Stored geometry as window may take it (sizes within what it and the screen hold).
@@ -136,6 +145,7 @@ struct ViewsModule::Private
     {
         PictureRequest r;
         r.station = selectedStation();
+        r.places = meteogramPlaces();
         r.quantity = graphQuantity;
         if (const auto* graphs = qobject_cast<const GraphsWindow*>(row.window.get()))
             r.period = graphs->period();
@@ -287,6 +297,9 @@ struct ViewsModule::Private
     // replaced. An opening asked for while a refetch runs makes that one open the window.
     void FetchAladin(bool opening)
     {
+        const int aladinId = meteogramPlaces().aladinId;
+        if (aladinId <= 0)
+            return; // a station without a place has no meteogram to search for
         if (aladinBusy) {
             aladinOpens = aladinOpens || opening;
             return;
@@ -295,7 +308,7 @@ struct ViewsModule::Private
         aladinOpens = opening;
         QList<QUrl> candidates;
         for (const QString& path :
-             AladinSearchPaths(Clock::now(), summerTimeOffset(), Station(selectedStation()).aladinId))
+             AladinSearchPaths(Clock::now(), summerTimeOffset(), aladinId))
             candidates.append(settings.serverUrl(aladin->entry.server, aladin->entry.scheme, path));
         meteograms->search(candidates, aladin->entry.localFile,
                            [this](const QImage& picture, const QString& decodeError) {
@@ -309,6 +322,8 @@ struct ViewsModule::Private
     // picture on its way is the previous station's), an opening follows once it has ended.
     void FetchForecast(bool opening)
     {
+        if (meteogramPlaces().forecastPlace.isEmpty())
+            return; // a station without a place has no meteogram to download
         if (forecastBusy) {
             if (opening) {
                 if (forecastSwitched)
@@ -324,6 +339,7 @@ struct ViewsModule::Private
         forecastReopen = false;
         PictureRequest r;
         r.station = selectedStation();
+        r.places = meteogramPlaces();
         r.now = Clock::now();
         meteograms->download(
             settings.serverUrl(forecast->entry.server, forecast->entry.scheme, forecast->entry.path(r)),
@@ -471,7 +487,7 @@ ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, const 
         if (entry.page) {
             connect(picture, &ImageView::clicked, this, [p, r] {
                 p->openPage(p->settings.serverUrl(r->entry.pageServer, r->entry.pageScheme,
-                                                  r->entry.page(p->selectedStation())));
+                                                  r->entry.page(p->request(*r))));
             });
         }
         switch (entry.fetch) {
@@ -591,12 +607,22 @@ void ViewsModule::refetchOpenPictures()
 
 void ViewsModule::stationSwitched()
 {
+    const bool builtIn = IsValidStation(d->selectedIndex());
     for (const auto& row : d->rows) {
         if (row->entry.followsStation && row->entry.fetch == PictureWindowRow::Fetch::Plain) {
+            if (!builtIn) {
+                if (row->window->isVisible()) {
+                    d->hideStep(*row);
+                    row->window->hide();
+                }
+                continue;
+            }
             Private::applyStored(row->window.get(), d->stored(row->window.get(), row->entry.section));
             d->fetch(*row);
         }
     }
+    if (d->aladin && d->aladin->window->isVisible() && d->meteogramPlaces().aladinId <= 0)
+        d->toggleAladin(); // the station switched to has no ALADIN place
     if (d->forecastBusy)
         d->forecastSwitched = true; // the meteogram on its way is the previous station's
     if (d->forecast && d->forecast->window->isVisible())

@@ -20,8 +20,10 @@ class ViewsModule : public QObject
   public:
     struct Hooks
     {
-        std::function<int()> selectedStation;  // the selected station index
+        std::function<int()> selectedStation;  // the selected station index (an own station's too)
         std::function<int()> summerTimeOffset; // hours, read at start-up
+        // The selected station's meteogram places; a built-in station's when not given.
+        std::function<MeteogramPlaces()> meteogramPlaces;
     };
     // The timers belong to the main window (objectNames "Timer2", "Timer3", "Timer5", intervals set by
     // the main window); the module connects their ticks and starts/stops them as the windows require.
@@ -49,7 +51,8 @@ class ViewsModule : public QObject
 
     // After a station switch: the graphs window's show step (visible or not), and the forecast
     // toggle when the forecast window is visible (which closes it); a forecast download still
-    // running ends without opening the window.
+    // running ends without opening the window. The graphs exist for the built-in stations only:
+    // switched to an own station, an open graphs window closes (its hide step).
     void stationSwitched();
     // After the PC slept or the network came back: the radar, cloudiness, map, graphs, forecast
     // and ALADIN windows that are open fetch their pictures again, into the open windows, which

@@ -280,6 +280,29 @@ class TestAppOwnStations : public QObject
         QCOMPARE(rig.main->windowTitle(), Station(1).title);
     }
 
+    // An own station that names its ALADIN place and forecast place has those two meteograms; the
+    // graphs, the station page and the records stay the maker's.
+    void meteogramLinksForOwnStationWithPlaces()
+    {
+        ShellRig rig([](Settings& s) {
+            OwnStation own = Own(QStringLiteral("Zahrada"), s.serverHost(Server::Data) + QStringLiteral("/vlastni/metric.txt"));
+            own.aladinId = 22;
+            own.forecastPlace = QStringLiteral("Dubina~2640981");
+            QVERIFY(s.setOwnStation(0, own));
+        });
+        QVERIFY(rig.start());
+        const MainWindow::Controls& c = rig.c();
+        QVERIFY(rig.switchStation(kOwn1));
+        QVERIFY(c.labAladin->isEnabled());
+        QVERIFY(c.Label21->isEnabled());
+        QVERIFY(!c.labAladin->toolTip().contains(QStringLiteral("vlastní stanici")));
+        for (QWidget* w : {static_cast<QWidget*>(c.hbbtnImportExcel2), static_cast<QWidget*>(c.VrHyperButton2),
+                           static_cast<QWidget*>(c.Label18)})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        QCOMPARE(rig.shell->meteogramPlaces(), (MeteogramPlaces{22, QStringLiteral("Dubina~2640981"),
+                                                                QStringLiteral("Dubina~2640981")}));
+    }
+
     void listAndPanelWithTwoOwnStations()
     {
         ShellRig rig([](Settings& s) {

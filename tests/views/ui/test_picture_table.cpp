@@ -40,7 +40,7 @@ PictureWindowRow testRow()
     };
     row.pageServer = Server::Data;
     row.pageScheme = Scheme::Http;
-    row.page = [](int) { return QStringLiteral("/zkouska.htm"); };
+    row.page = [](const PictureRequest&) { return QStringLiteral("/zkouska.htm"); };
     row.link = "testClicked()";
     row.timer = "TimerTest";
     row.refreshMs = 120000;

@@ -55,6 +55,7 @@ struct Env : StandinRig
     QTimer timer5;
     int station = 0;
     int summerOffset = 0;
+    std::optional<MeteogramPlaces> ownPlaces; // an own station's places; unset: the built-in station's
     std::unique_ptr<ViewsModule> module;
 
     Env()
@@ -68,6 +69,7 @@ struct Env : StandinRig
         ViewsModule::Hooks hooks;
         hooks.selectedStation = [this] { return station; };
         hooks.summerTimeOffset = [this] { return summerOffset; };
+        hooks.meteogramPlaces = [this] { return ownPlaces.value_or(BuiltInMeteogramPlaces(station)); };
         module = std::make_unique<ViewsModule>(web, *settings, hooks, &timer2, &timer3, &timer5);
     }
     ~Env() { module.reset(); }
@@ -141,6 +143,7 @@ class TestViews : public QObject
     void forecastFailedDownloadReportsCommunicationError();
     void stationSwitchClosesForecastAndRefetchesGraph();
     void stationSwitchPutsVisibleGraphsBack();
+    void ownStationMeteograms();
     void stationSwitchDuringForecastDownload_data();
     void stationSwitchDuringForecastDownload();
     void meteogramRefetch_data();
@@ -741,6 +744,64 @@ void TestViews::stationSwitchPutsVisibleGraphsBack()
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), QStringList{QStringLiteral("/Dteplota.png")});
     QCOMPARE(graphs->windowTitle(), QStringLiteral("graf * Dubina"));
+}
+
+// An own station: the graphs (the maker's stations only) close; its meteograms come from the places
+// the user named, and a station without them has none to open or refresh.
+void TestViews::ownStationMeteograms()
+{
+    for (const char* name : {"TForm3", "TfrmAladin", "TForm6"})
+        env->module->toggle(name);
+    QTRY_VERIFY_WITH_TIMEOUT(env->window("TForm6")->isVisible() && env->window("TfrmAladin")->isVisible(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+    QVERIFY(env->window("TForm3")->isVisible());
+    env->server.clearLog();
+
+    // Own station 5 with the ALADIN place 22 and a forecast place of the service.
+    env->station = 5;
+    env->ownPlaces = OwnMeteogramPlaces(22, QStringLiteral("Dubina~2640981"));
+    env->module->stationSwitched();
+    QVERIFY(!env->window("TForm3")->isVisible());
+    QVERIFY(!env->window("TForm6")->isVisible());
+    QVERIFY(env->window("TfrmAladin")->isVisible());
+    env->module->toggle("TForm6");
+    QTRY_VERIFY_WITH_TIMEOUT(env->window("TForm6")->isVisible(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+    const QString meteogram = ForecastPlace + QStringLiteral("Dubina~2640981/meteogram.png");
+    QCOMPARE(env->log(), QStringList{meteogram});
+    // A refresh of the open windows searches the own station's ALADIN place.
+    env->server.clearLog();
+    env->module->refetchOpenPictures();
+    QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
+    const QStringList log = env->log();
+    QVERIFY(log.contains(meteogram));
+    int aladinPaths = 0;
+    for (const QString& path : log) {
+        if (path == meteogram)
+            continue;
+        QVERIFY2(path.startsWith(AladinData) && path.endsWith(QStringLiteral("/22.png")), qPrintable(path));
+        ++aladinPaths;
+    }
+    QVERIFY(aladinPaths >= 1);
+    // The forecast window's page is the own station's place.
+    QTest::mouseClick(env->image("TForm6"), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(catcher.urls.first().path(QUrl::FullyEncoded), ForecastPlace + QStringLiteral("Dubina~2640981/hour_by_hour.html"));
+
+    // Another own station without places: both meteogram windows close, and nothing asks for one.
+    env->station = 6;
+    env->ownPlaces = MeteogramPlaces{};
+    env->server.clearLog();
+    env->module->stationSwitched();
+    QVERIFY(!env->window("TForm6")->isVisible());
+    QVERIFY(!env->window("TfrmAladin")->isVisible());
+    env->module->toggle("TForm6");
+    env->module->toggle("TfrmAladin");
+    env->module->refetchOpenPictures();
+    QVERIFY(!env->module->isBusy());
+    QVERIFY(!env->window("TForm6")->isVisible());
+    QVERIFY(!env->window("TfrmAladin")->isVisible());
+    QCOMPARE(env->log(), QStringList());
 }
 
 void TestViews::stationSwitchDuringForecastDownload_data()
