@@ -1,7 +1,9 @@
 // The real widget process against the real stand-in process, with every response delayed by D ms:
 // how long from the process start until the main window is shown and until the readings of all
 // four offered stations are shown, and how long a minute refresh takes (Timer1's first tick, about
-// a minute after the start). Each figure is also given as a ratio to D.
+// a minute after the start). Each figure is also given as a ratio to D. The start-up is measured
+// without own stations and with two (one metric, one imperial feed of the stand-in), which are
+// fetched after the built-in ones and must not delay the main window.
 //
 // The widget reports these moments on stderr only when VETRNIK_TRACE is set ("vetrnik-trace
 // main-window-shown", "stations-shown", "minute-refresh-start", "minute-refresh-done"); each line
@@ -102,7 +104,7 @@ class Standin
 class Widget
 {
   public:
-    bool start(const QString& serverUrl)
+    bool start(const QString& serverUrl, int ownStations = 0)
     {
         if (!m_dir.isValid())
             return false;
@@ -115,6 +117,12 @@ class Widget
         ini.write("[servery]\n");
         for (const char* key : {"data", "chmi", "mapa", "predpoved"})
             ini.write(QByteArray(key) + '=' + serverUrl.toLatin1() + '\n');
+        static const char* const feeds[] = {"metric", "imperial", "dotdate", "metric"};
+        for (int slot = 0; slot < qMin(ownStations, 4); ++slot) {
+            ini.write(QByteArray("[vlastni") + QByteArray::number(slot + 1) + "]\nnazev=Vlastni " +
+                      QByteArray::number(slot + 1) + "\nadresa=" + serverUrl.toLatin1() + "/vlastni/" +
+                      feeds[slot] + ".txt\nsirka=49.8209\ndelka=18.2625\nvyska=250\n");
+        }
         ini.close();
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -169,6 +177,7 @@ void SetRatios(benchmark::State& state, const char* name, double ms, int delay)
 void BM_Startup(benchmark::State& state)
 {
     const int delay = int(state.range(0));
+    const int ownStations = int(state.range(1));
     Standin standin;
     if (!standin.start(delay)) {
         state.SkipWithError("the stand-in did not start");
@@ -178,7 +187,7 @@ void BM_Startup(benchmark::State& state)
     int runs = 0;
     for (auto _ : state) {
         Widget widget;
-        if (!widget.start(standin.url())) {
+        if (!widget.start(standin.url(), ownStations)) {
             state.SkipWithError("the widget did not start");
             return;
         }
@@ -197,9 +206,13 @@ void BM_Startup(benchmark::State& state)
     SetRatios(state, "four_stations", stationsSum / runs, delay);
 }
 BENCHMARK(BM_Startup)
-    ->Arg(0)
-    ->Arg(50)
-    ->Arg(200)
+    ->ArgNames({"D", "own"})
+    ->Args({0, 0})
+    ->Args({0, 2})
+    ->Args({50, 0})
+    ->Args({50, 2})
+    ->Args({200, 0})
+    ->Args({200, 2})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
