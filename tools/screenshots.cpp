@@ -347,7 +347,7 @@ int main(int argc, char* argv[])
                        dataSources.hide();
                        // The first start's line, as a start whose data server does not answer shows it.
                        firstStart.showFirstStartNotice(FirstStartNoticeText(QStringLiteral("127.0.0.1:18080")));
-                       firstStart.controls().Image1->show();
+                       firstStart.controls().commErrorPicture->show();
                        firstStart.show();
                    }});
     steps->append({300, [&] {

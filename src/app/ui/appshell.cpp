@@ -89,7 +89,7 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
     m_refresher = std::make_unique<StationRefresher>(m_main, *m_queue);
 
     const MainWindow::Controls& c = m_main.controls();
-    connect(c.Timer1, &QTimer::timeout, this, &AppShell::minuteRefresh);
+    connect(c.minuteRefreshTimer, &QTimer::timeout, this, &AppShell::minuteRefresh);
     connect(&m_main, &MainWindow::settingsClicked, this,
             [this] { m_settingsWindow.setVisible(!m_settingsWindow.isVisible()); });
     connect(&m_main, &MainWindow::webPageClicked, this, &AppShell::openWebPage);
@@ -364,9 +364,9 @@ void AppShell::CheckForNewVersion()
             QFile::remove(local);
             const QString announced = firstLine(*bytes);
             if (IsNewerVersion(m_ownVersion, announced)) {
-                Picture* image5 = m_main.controls().Image5;
-                SetHint(image5, NewVersionHint(announced));
-                image5->show();
+                Picture* newVersion = m_main.controls().newVersionPicture;
+                SetHint(newVersion, NewVersionHint(announced));
+                newVersion->show();
             }
         },
         /*purgeCache=*/false);
@@ -425,7 +425,7 @@ void AppShell::startupFinish()
         showMainWindowAtStartup();
     else
         updateTrayTip(); // the tip shown early carried the placeholders
-    m_main.controls().Timer1->start();
+    m_main.controls().minuteRefreshTimer->start();
     m_starting = false;
     m_started = true;
     TraceMilestone("startup-done");
@@ -461,7 +461,7 @@ void AppShell::minuteRefresh()
     m_minuteRunning = true;
     TraceMilestone("minute-refresh-start");
     m_refresher->clearStaleness();
-    m_main.controls().Vykricnik->hide();
+    m_main.controls().staleMark->hide();
     m_refresher->RefreshStations(refreshedStations(), [this](bool) {
         m_refresher->joinStaleness();
         m_refresher->testLastUpdateLabel();
@@ -474,7 +474,7 @@ void AppShell::minuteRefresh()
 
 void AppShell::SwitchStation(int station)
 {
-    m_main.controls().Label10->setCaption(QString());
+    m_main.controls().averageLabel->setCaption(QString());
     if (!IsValidStation(station) && !isSelectable(station)) {
         m_refresher->testLastUpdateLabel();
         updateTrayTip();
@@ -602,6 +602,6 @@ void AppShell::updateTrayIconFace()
     // The same readings and stale test as the tip's; a failed download is what the
     // communication-error image shows (the feeds, the pictures and the warnings all show it;
     // isHidden: the main window may itself be hidden in the tray).
-    const bool failed = !m_main.controls().Image1->isHidden();
+    const bool failed = !m_main.controls().commErrorPicture->isHidden();
     m_trayTemperature->show(ReadingsTrayFace(m_refresher->shownReadings(), failed));
 }

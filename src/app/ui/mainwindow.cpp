@@ -61,99 +61,103 @@ void MainWindow::build()
     };
 
     // Readings block
-    c.Label2 = label("Label2", 16, 8, QStringLiteral("Teplota (°C)"), 15, true, Maroon);
-    c.Label1 = label("Label1", 15, 27, NoTemperatureText, 19, false, Red, QStringLiteral("Aktuální teplota"));
-    c.Label1->setFixedBox(54, 23);
-    c.PaintBox2 = new PaintBox(this, "PaintBox2", QRect(60, 32, 21, 17), &Pictures::TemperatureTrend);
-    SetHint(c.PaintBox2, QStringLiteral("teplotní trend"));
-    c.Label7 =
+    c.temperatureHeading = label("Label2", 16, 8, QStringLiteral("Teplota (°C)"), 15, true, Maroon);
+    c.temperatureLabel =
+        label("Label1", 15, 27, NoTemperatureText, 19, false, Red, QStringLiteral("Aktuální teplota"));
+    c.temperatureLabel->setFixedBox(54, 23);
+    c.temperatureTrend = new PaintBox(this, "PaintBox2", QRect(60, 32, 21, 17), &Pictures::TemperatureTrend);
+    SetHint(c.temperatureTrend, QStringLiteral("teplotní trend"));
+    c.maximumLabel =
         label("Label7", 80, 27, QStringLiteral("--,-"), 12, false, Red, QStringLiteral("maximální teplota"));
-    c.Label8 =
+    c.minimumLabel =
         label("Label8", 80, 41, QStringLiteral("--,-"), 12, false, Blue, QStringLiteral("minimální teplota"));
-    c.Label14 =
+    c.averageHeading =
         label("Label14", 126, 11, QStringLiteral("PT"), 11, false, Grey, QStringLiteral("Průměrná teplota"));
-    c.Label10 = label("Label10", 114, 27, QStringLiteral("--,-"), 12, true, Maroon,
-                      QStringLiteral("Průměrná teplota"));
-    c.Label13 = label("Label13", 165, 11, QStringLiteral("RB"), 11, false, Grey, QStringLiteral("Rosný bod"));
-    c.lRB = label("lRB", 157, 27, QStringLiteral("--,-"), 12, true, Maroon, QStringLiteral("Rosný bod"));
-    c.Label22 = label("Label22", 200, 11, QStringLiteral("Pocit"), 11, false, Grey,
-                      QStringLiteral("Pocitová teplota (°C)"));
-    c.lpocit = label("lpocit", 194, 27, QStringLiteral("--,-"), 12, true, Red,
-                     QStringLiteral("Pocitová teplota (°C)"));
+    c.averageLabel = label("Label10", 114, 27, QStringLiteral("--,-"), 12, true, Maroon,
+                           QStringLiteral("Průměrná teplota"));
+    c.dewPointHeading =
+        label("Label13", 165, 11, QStringLiteral("RB"), 11, false, Grey, QStringLiteral("Rosný bod"));
+    c.dewPointLabel =
+        label("lRB", 157, 27, QStringLiteral("--,-"), 12, true, Maroon, QStringLiteral("Rosný bod"));
+    c.feelsLikeHeading = label("Label22", 200, 11, QStringLiteral("Pocit"), 11, false, Grey,
+                               QStringLiteral("Pocitová teplota (°C)"));
+    c.feelsLikeLabel = label("lpocit", 194, 27, QStringLiteral("--,-"), 12, true, Red,
+                             QStringLiteral("Pocitová teplota (°C)"));
     MakeRule(this, "Bevel4", 6, 55, 218);
-    c.Label3 = label("Label3", 16, 60, QStringLiteral("Vlhkost (%)"), 15, true, Maroon);
-    c.Label4 = label("Label4", 16, 75, QStringLiteral("--,-"), 19, false, Blue);
-    c.Label4->setFixedBox(54, 23);
-    c.Label16 = label("Label16", 76, 82, QStringLiteral("--,- g/m3"), 11, false, Blue,
-                      QStringLiteral("absolutní vlhkost (gram/m3)"));
-    c.PaintBox1 = new PaintBox(this, "PaintBox1", QRect(127, 60, 35, 35), &Pictures::Forecast);
-    SetHint(c.PaintBox1, QStringLiteral("Krátkodobá předpověď"));
+    c.humidityHeading = label("Label3", 16, 60, QStringLiteral("Vlhkost (%)"), 15, true, Maroon);
+    c.humidityLabel = label("Label4", 16, 75, QStringLiteral("--,-"), 19, false, Blue);
+    c.humidityLabel->setFixedBox(54, 23);
+    c.absoluteHumidityLabel = label("Label16", 76, 82, QStringLiteral("--,- g/m3"), 11, false, Blue,
+                                    QStringLiteral("absolutní vlhkost (gram/m3)"));
+    c.forecastPicture = new PaintBox(this, "PaintBox1", QRect(127, 60, 35, 35), &Pictures::Forecast);
+    SetHint(c.forecastPicture, QStringLiteral("Krátkodobá předpověď"));
     // A wider substitute font would run the absolute humidity into the forecast picture, whose
     // drawing starts two pixels inside its box.
-    c.Label16->setRightLimit(c.PaintBox1->x() + 2);
-    c.Image3 = new Picture(this, "Image3", QRect(158, 62, 32, 32), Pictures::Rain);
-    SetHint(c.Image3, QStringLiteral("srážky (mm/h)"));
-    c.Label19 =
+    c.absoluteHumidityLabel->setRightLimit(c.forecastPicture->x() + 2);
+    c.rainPicture = new Picture(this, "Image3", QRect(158, 62, 32, 32), Pictures::Rain);
+    SetHint(c.rainPicture, QStringLiteral("srážky (mm/h)"));
+    c.rainRateLabel =
         label("Label19", 165, 88, QStringLiteral("--,-"), 11, false, Blue, QStringLiteral("srážky (mm/h)"));
-    c.Label20 =
+    c.rainTodayLabel =
         label("Label20", 162, 100, QStringLiteral("--,-"), 13, true, Navy, QStringLiteral("srážky (mm/den)"));
     // The rain rate is written across the gauge's foot: drawn over the picture, never under it.
-    c.Label19->raise();
-    c.Label20->raise();
-    c.Image4 = new Picture(this, "Image4", QRect(194, 65, 32, 32), Pictures::Wind);
-    SetHint(c.Image4, QStringLiteral("vítr (km/h)"));
-    c.lvitr = label("lvitr", 198, 88, QStringLiteral("--,-"), 13, true);
-    c.Label11 =
+    c.rainRateLabel->raise();
+    c.rainTodayLabel->raise();
+    c.windPicture = new Picture(this, "Image4", QRect(194, 65, 32, 32), Pictures::Wind);
+    SetHint(c.windPicture, QStringLiteral("vítr (km/h)"));
+    c.windSpeedLabel = label("lvitr", 198, 88, QStringLiteral("--,-"), 13, true);
+    c.windUnitLabel =
         label("Label11", 200, 103, QStringLiteral("km/h"), 11, false, Navy, QStringLiteral("vítr (km/h)"));
     MakeRule(this, "Bevel3", 8, 115, 216);
-    c.Label6 = label("Label6", 16, 126, QStringLiteral("Tlak (hPa)"), 15, true, Maroon);
-    c.Label5 = label("Label5", 16, 145, QStringLiteral("----,-"), 19, false, Green);
-    c.Label5->setFixedBox(54, 23);
-    c.PaintBox3 = new PaintBox(this, "PaintBox3", QRect(76, 147, 18, 18), &Pictures::PressureTrend);
-    c.Label5->setRightLimit(c.PaintBox3->x()); // a wider substitute font: clear of the trend arrow
-    c.lvychodS = label("lvychodS", 112, 130, QStringLiteral("--:--"), 11, false, Grey,
-                       QStringLiteral("Východ slunce"));
-    c.Image2 = new Picture(this, "Image2", QRect(140, 126, 22, 22), Pictures::Sun);
-    SetHint(c.Image2, QStringLiteral("Východ / Západ slunce"));
-    c.lzapadS =
+    c.pressureHeading = label("Label6", 16, 126, QStringLiteral("Tlak (hPa)"), 15, true, Maroon);
+    c.pressureLabel = label("Label5", 16, 145, QStringLiteral("----,-"), 19, false, Green);
+    c.pressureLabel->setFixedBox(54, 23);
+    c.pressureTrend = new PaintBox(this, "PaintBox3", QRect(76, 147, 18, 18), &Pictures::PressureTrend);
+    c.pressureLabel->setRightLimit(c.pressureTrend->x()); // a wider substitute font: clear of the trend arrow
+    c.sunriseLabel = label("lvychodS", 112, 130, QStringLiteral("--:--"), 11, false, Grey,
+                           QStringLiteral("Východ slunce"));
+    c.sunPicture = new Picture(this, "Image2", QRect(140, 126, 22, 22), Pictures::Sun);
+    SetHint(c.sunPicture, QStringLiteral("Východ / Západ slunce"));
+    c.sunsetLabel =
         label("lzapadS", 164, 130, QStringLiteral("--:--"), 11, false, Grey, QStringLiteral("Západ slunce"));
     // The rain group is hidden and the wind group visible in the design state.
     SetRainGroupVisible(false);
     SetWindGroupVisible(true);
 
     // Status line and buttons
-    c.Vykricnik = label("Vykricnik", 10, 167, QStringLiteral("!"), 13, true, Red);
-    c.Vykricnik->setFixedBox(5, 16);
-    c.Vykricnik->hide();
-    c.Label9 =
+    c.staleMark = label("Vykricnik", 10, 167, QStringLiteral("!"), 13, true, Red);
+    c.staleMark->setFixedBox(5, 16);
+    c.staleMark->hide();
+    c.lastUpdateLabel =
         label("Label9", 10, 180, NoLastUpdateText, 11, false, Black, QStringLiteral("Poslední aktualizace"));
-    c.VrHyperButton3 = new HyperButton(this, "VrHyperButton3", QRect(60, 171, 22, 22), Pictures::HelpButton,
-                                       QStringLiteral("nápověda"));
-    c.hbbtnImportExcel2 = new HyperButton(this, "hbbtnImportExcel2", QRect(88, 171, 22, 22),
-                                          Pictures::GraphsButton, QStringLiteral("zobraz grafy"));
-    c.VrHyperButton1 = new HyperButton(this, "VrHyperButton1", QRect(116, 171, 22, 22),
+    c.helpButton = new HyperButton(this, "VrHyperButton3", QRect(60, 171, 22, 22), Pictures::HelpButton,
+                                   QStringLiteral("nápověda"));
+    c.graphsButton = new HyperButton(this, "hbbtnImportExcel2", QRect(88, 171, 22, 22),
+                                     Pictures::GraphsButton, QStringLiteral("zobraz grafy"));
+    c.settingsButton = new HyperButton(this, "VrHyperButton1", QRect(116, 171, 22, 22),
                                        Pictures::SettingsButton, QStringLiteral("nastavení"));
-    c.VrHyperButton2 = new HyperButton(this, "VrHyperButton2", QRect(144, 153, 15, 40), Pictures::WebButton,
-                                       QStringLiteral("web meteostanice"));
+    c.webPageButton = new HyperButton(this, "VrHyperButton2", QRect(144, 153, 15, 40), Pictures::WebButton,
+                                      QStringLiteral("web meteostanice"));
     // The communication-error image lies inside the new-version image's rectangle. Created after
     // it, so it is stacked above it: a failure stays visible while a newer version is announced.
-    c.Image5 = new Picture(this, "Image5", QRect(165, 156, 40, 40), Pictures::NewVersion);
-    c.Image5->setCursor(Qt::PointingHandCursor);
-    c.Image5->hide();
-    c.Image1 = new Picture(this, "Image1", QRect(165, 161, 35, 35), Pictures::CommunicationError);
-    SetHint(c.Image1, kCommunicationError);
-    c.Image1->hide();
-    connect(c.VrHyperButton3, &QToolButton::clicked, this, &MainWindow::helpClicked);
-    connect(c.hbbtnImportExcel2, &QToolButton::clicked, this, &MainWindow::graphsClicked);
-    connect(c.VrHyperButton1, &QToolButton::clicked, this, &MainWindow::settingsClicked);
-    connect(c.VrHyperButton2, &QToolButton::clicked, this, &MainWindow::webPageClicked);
-    connect(c.Image5, &Picture::clicked, this, &MainWindow::newVersionClicked);
-    connect(c.Label4, &Label::pressed, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers mods) {
-        // Ctrl with the left button, and no other modifier key.
-        const Qt::KeyboardModifiers others = Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
-        if (button == Qt::LeftButton && (mods & Qt::ControlModifier) && !(mods & others))
-            emit indoorReadingsRequested();
-    });
+    c.newVersionPicture = new Picture(this, "Image5", QRect(165, 156, 40, 40), Pictures::NewVersion);
+    c.newVersionPicture->setCursor(Qt::PointingHandCursor);
+    c.newVersionPicture->hide();
+    c.commErrorPicture = new Picture(this, "Image1", QRect(165, 161, 35, 35), Pictures::CommunicationError);
+    SetHint(c.commErrorPicture, kCommunicationError);
+    c.commErrorPicture->hide();
+    connect(c.helpButton, &QToolButton::clicked, this, &MainWindow::helpClicked);
+    connect(c.graphsButton, &QToolButton::clicked, this, &MainWindow::graphsClicked);
+    connect(c.settingsButton, &QToolButton::clicked, this, &MainWindow::settingsClicked);
+    connect(c.webPageButton, &QToolButton::clicked, this, &MainWindow::webPageClicked);
+    connect(c.newVersionPicture, &Picture::clicked, this, &MainWindow::newVersionClicked);
+    connect(c.humidityLabel, &Label::pressed, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+                // Ctrl with the left button, and no other modifier key.
+                const Qt::KeyboardModifiers others = Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+                if (button == Qt::LeftButton && (mods & Qt::ControlModifier) && !(mods & others))
+                    emit indoorReadingsRequested();
+            });
 
     // Links
     auto link = [&](const char* name, int x, int y, const QString& text, void (MainWindow::*signal)()) {
@@ -162,12 +166,12 @@ void MainWindow::build()
         connect(l, &Label::clicked, this, signal);
         return l;
     };
-    c.Label21 = link("Label21", 8, 202, QStringLiteral("Předpověď"), &MainWindow::forecastClicked);
-    c.Label12 = link("Label12", 92, 202, QStringLiteral("Výstrahy"), &MainWindow::warningsClicked);
-    c.Label15 = link("Label15", 150, 202, QStringLiteral("RADAR"), &MainWindow::radarClicked);
-    c.Label17 = link("Label17", 8, 221, QStringLiteral("Teplotní mapa"), &MainWindow::mapClicked);
-    c.labAladin = link("labAladin", 95, 221, QStringLiteral("Aladin"), &MainWindow::aladinClicked);
-    c.Label18 = link("Label18", 149, 221, QStringLiteral("Rekord"), &MainWindow::recordsClicked);
+    c.forecastLink = link("Label21", 8, 202, QStringLiteral("Předpověď"), &MainWindow::forecastClicked);
+    c.warningsLink = link("Label12", 92, 202, QStringLiteral("Výstrahy"), &MainWindow::warningsClicked);
+    c.radarLink = link("Label15", 150, 202, QStringLiteral("RADAR"), &MainWindow::radarClicked);
+    c.mapLink = link("Label17", 8, 221, QStringLiteral("Teplotní mapa"), &MainWindow::mapClicked);
+    c.aladinLink = link("labAladin", 95, 221, QStringLiteral("Aladin"), &MainWindow::aladinClicked);
+    c.recordsLink = link("Label18", 149, 221, QStringLiteral("Rekord"), &MainWindow::recordsClicked);
     // The first start that finds no data: one plain line over the readings, with the two ways on.
     m_firstStart = new QFrame(this);
     m_firstStart->setObjectName(QStringLiteral("firstStartPanel"));
@@ -201,65 +205,65 @@ void MainWindow::build()
     m_firstStart->hide();
 
     // A wider substitute font would run the links of a row into each other; a word's space apart.
-    c.Label21->setRightLimit(c.Label12->x() - 3);
-    c.Label12->setRightLimit(c.Label15->x() - 3);
-    c.Label17->setRightLimit(c.labAladin->x() - 3);
-    c.labAladin->setRightLimit(c.Label18->x() - 3);
+    c.forecastLink->setRightLimit(c.warningsLink->x() - 3);
+    c.warningsLink->setRightLimit(c.radarLink->x() - 3);
+    c.mapLink->setRightLimit(c.aladinLink->x() - 3);
+    c.aladinLink->setRightLimit(c.recordsLink->x() - 3);
 
     // Station panel
-    c.Panel1 = new QFrame(this);
-    c.Panel1->setObjectName(QStringLiteral("Panel1"));
-    c.Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    c.Panel1->setLineWidth(1);
-    QPalette pp = c.Panel1->palette();
+    c.stationPanel = new QFrame(this);
+    c.stationPanel->setObjectName(QStringLiteral("Panel1"));
+    c.stationPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    c.stationPanel->setLineWidth(1);
+    QPalette pp = c.stationPanel->palette();
     pp.setColor(QPalette::Window, PanelYellow);
-    c.Panel1->setPalette(pp);
-    c.Panel1->setAutoFillBackground(true);
-    c.Panel2 = new Label(c.Panel1, "Panel2", 1, 1, kShowStations);
-    c.Panel2->setFixedBox(ClientWidth - 2, CollapsedPanelHeight);
-    c.Panel2->setAlignment(Qt::AlignCenter);
-    c.Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    c.Panel2->setBackground(Cream);
-    c.Panel2->setCursor(Qt::PointingHandCursor);
-    connect(c.Panel2, &Label::clicked, this, &MainWindow::togglePanel);
+    c.stationPanel->setPalette(pp);
+    c.stationPanel->setAutoFillBackground(true);
+    c.stationPanelBar = new Label(c.stationPanel, "Panel2", 1, 1, kShowStations);
+    c.stationPanelBar->setFixedBox(ClientWidth - 2, CollapsedPanelHeight);
+    c.stationPanelBar->setAlignment(Qt::AlignCenter);
+    c.stationPanelBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    c.stationPanelBar->setBackground(Cream);
+    c.stationPanelBar->setCursor(Qt::PointingHandCursor);
+    connect(c.stationPanelBar, &Label::clicked, this, &MainWindow::togglePanel);
     for (int i = 0; i < AllStationCount; ++i) {
         const QByteArray rowName = "stationRow" + QByteArray::number(i);
         const QByteArray lampName = "VrLed" + QByteArray::number(i);
         const int y = i < StationCount ? kRowY[i] : kRowY[StationCount - 1];
-        c.rows[i] = new Label(c.Panel1, rowName.constData(), 10, y, QString(), 12);
+        c.rows[i] = new Label(c.stationPanel, rowName.constData(), 10, y, QString(), 12);
         c.rows[i]->setCursor(Qt::PointingHandCursor);
         c.rows[i]->hide();
         connect(c.rows[i], &Label::clicked, this, [this, i] { emit stationRowClicked(i); });
-        c.lamps[i] = new LedLamp(c.Panel1, lampName.constData(), 160, y);
+        c.lamps[i] = new LedLamp(c.stationPanel, lampName.constData(), 160, y);
         if (i >= StationCount)
             c.lamps[i]->hide();
     }
-    c.Panel2->raise();
+    c.stationPanelBar->raise();
 
     // Keyboard and screen reader: the links (makeLink) and the buttons are reachable with Tab in
     // the order they were made above; the panel bar and the station rows too. The readings name
     // themselves with their value.
-    c.Panel2->makeActivatable(QStringLiteral("Zobrazit stanice"));
+    c.stationPanelBar->makeActivatable(QStringLiteral("Zobrazit stanice"));
     for (Label* row : c.rows) {
         row->makeActivatable(QStringLiteral("Stanice"));
         row->setAccessibleReading(QStringLiteral("Stanice"));
     }
     const QString celsius = QStringLiteral("°C");
-    c.Label1->setAccessibleReading(QStringLiteral("Teplota"), celsius);
-    c.Label7->setAccessibleReading(QStringLiteral("Maximální teplota"), celsius);
-    c.Label8->setAccessibleReading(QStringLiteral("Minimální teplota"), celsius);
-    c.Label10->setAccessibleReading(QStringLiteral("Průměrná teplota"), celsius);
-    c.lRB->setAccessibleReading(QStringLiteral("Rosný bod"), celsius);
-    c.lpocit->setAccessibleReading(QStringLiteral("Pocitová teplota"), celsius);
-    c.Label4->setAccessibleReading(QStringLiteral("Vlhkost"), QStringLiteral("%"));
-    c.Label16->setAccessibleReading(QStringLiteral("Absolutní vlhkost"));
-    c.Label5->setAccessibleReading(QStringLiteral("Tlak"), QStringLiteral("hPa"));
-    c.lvitr->setAccessibleReading(QStringLiteral("Vítr"), QStringLiteral("km/h"));
-    c.Label19->setAccessibleReading(QStringLiteral("Srážky"), QStringLiteral("mm/h"));
-    c.Label20->setAccessibleReading(QStringLiteral("Srážky za den"), QStringLiteral("mm"));
-    c.lvychodS->setAccessibleReading(QStringLiteral("Východ slunce"));
-    c.lzapadS->setAccessibleReading(QStringLiteral("Západ slunce"));
-    c.Label9->setAccessibleReading(QStringLiteral("Poslední aktualizace"));
+    c.temperatureLabel->setAccessibleReading(QStringLiteral("Teplota"), celsius);
+    c.maximumLabel->setAccessibleReading(QStringLiteral("Maximální teplota"), celsius);
+    c.minimumLabel->setAccessibleReading(QStringLiteral("Minimální teplota"), celsius);
+    c.averageLabel->setAccessibleReading(QStringLiteral("Průměrná teplota"), celsius);
+    c.dewPointLabel->setAccessibleReading(QStringLiteral("Rosný bod"), celsius);
+    c.feelsLikeLabel->setAccessibleReading(QStringLiteral("Pocitová teplota"), celsius);
+    c.humidityLabel->setAccessibleReading(QStringLiteral("Vlhkost"), QStringLiteral("%"));
+    c.absoluteHumidityLabel->setAccessibleReading(QStringLiteral("Absolutní vlhkost"));
+    c.pressureLabel->setAccessibleReading(QStringLiteral("Tlak"), QStringLiteral("hPa"));
+    c.windSpeedLabel->setAccessibleReading(QStringLiteral("Vítr"), QStringLiteral("km/h"));
+    c.rainRateLabel->setAccessibleReading(QStringLiteral("Srážky"), QStringLiteral("mm/h"));
+    c.rainTodayLabel->setAccessibleReading(QStringLiteral("Srážky za den"), QStringLiteral("mm"));
+    c.sunriseLabel->setAccessibleReading(QStringLiteral("Východ slunce"));
+    c.sunsetLabel->setAccessibleReading(QStringLiteral("Západ slunce"));
+    c.lastUpdateLabel->setAccessibleReading(QStringLiteral("Poslední aktualizace"));
     // The trend pictures speak through their readings.
     auto trendWord = [](int picture, const QString& steady) {
         switch (picture) {
@@ -273,28 +277,28 @@ void MainWindow::build()
             return QString();
         }
     };
-    connect(c.PaintBox2, &PaintBox::pictureShown, this, [this, trendWord](int picture) {
-        c.Label1->setAccessibleRemark(trendWord(picture, QStringLiteral("stálá")));
+    connect(c.temperatureTrend, &PaintBox::pictureShown, this, [this, trendWord](int picture) {
+        c.temperatureLabel->setAccessibleRemark(trendWord(picture, QStringLiteral("stálá")));
     });
-    connect(c.PaintBox3, &PaintBox::pictureShown, this, [this, trendWord](int picture) {
-        c.Label5->setAccessibleRemark(trendWord(picture, QStringLiteral("stálý")));
+    connect(c.pressureTrend, &PaintBox::pictureShown, this, [this, trendWord](int picture) {
+        c.pressureLabel->setAccessibleRemark(trendWord(picture, QStringLiteral("stálý")));
     });
 
-    // Timers: the shell starts them (Timer3 and Timer4 run from creation).
-    c.Timer1 = makeTimer(this, "Timer1", 60000);
-    c.Timer2 = makeTimer(this, "Timer2", 900000);
-    c.Timer3 = makeTimer(this, "Timer3", 600000);
-    c.Timer4 = makeTimer(this, "Timer4", 1800000);
-    c.Timer5 = makeTimer(this, "Timer5", 360000);
-    c.Timer3->start();
-    c.Timer4->start();
+    // Timers: the shell starts them (the radar and warnings timers run from creation).
+    c.minuteRefreshTimer = makeTimer(this, "Timer1", 60000);
+    c.forecastTimer = makeTimer(this, "Timer2", 900000);
+    c.radarTimer = makeTimer(this, "Timer3", 600000);
+    c.warningsTimer = makeTimer(this, "Timer4", 1800000);
+    c.mapTimer = makeTimer(this, "Timer5", 360000);
+    c.radarTimer->start();
+    c.warningsTimer->start();
     placePanel();
 
-    m_makerControls = {{c.hbbtnImportExcel2, c.hbbtnImportExcel2->toolTip()},
-                       {c.VrHyperButton2, c.VrHyperButton2->toolTip()},
-                       {c.Label18, c.Label18->toolTip()}};
-    m_aladinControl = {c.labAladin, c.labAladin->toolTip()};
-    m_forecastControl = {c.Label21, c.Label21->toolTip()};
+    m_makerControls = {{c.graphsButton, c.graphsButton->toolTip()},
+                       {c.webPageButton, c.webPageButton->toolTip()},
+                       {c.recordsLink, c.recordsLink->toolTip()}};
+    m_aladinControl = {c.aladinLink, c.aladinLink->toolTip()};
+    m_forecastControl = {c.forecastLink, c.forecastLink->toolTip()};
 }
 
 void MainWindow::setOwnStationRows(const QList<std::pair<int, QString>>& stations)
@@ -388,56 +392,56 @@ QColor MainWindow::toneColor(TemperatureTone tone)
 
 void MainWindow::showReadings(const ReadingsView& v)
 {
-    c.Label1->setTextColor(toneColor(v.temperatureTone));
-    c.Label1->setCaption(v.temperature);
-    c.Label7->setCaption(v.maximum);
-    SetHint(c.Label7, v.maximumHint);
-    c.Label8->setCaption(v.minimum);
-    SetHint(c.Label8, v.minimumHint);
-    c.Label10->setCaption(v.average);
-    c.lRB->setCaption(v.dewPoint);
-    c.lpocit->setCaption(v.feelsLike);
-    c.Label4->setCaption(v.humidity);
-    c.Label16->setCaption(v.absoluteHumidity);
-    c.Label5->setCaption(v.pressure);
-    c.lvychodS->setCaption(v.sunrise);
-    c.lzapadS->setCaption(v.sunset);
+    c.temperatureLabel->setTextColor(toneColor(v.temperatureTone));
+    c.temperatureLabel->setCaption(v.temperature);
+    c.maximumLabel->setCaption(v.maximum);
+    SetHint(c.maximumLabel, v.maximumHint);
+    c.minimumLabel->setCaption(v.minimum);
+    SetHint(c.minimumLabel, v.minimumHint);
+    c.averageLabel->setCaption(v.average);
+    c.dewPointLabel->setCaption(v.dewPoint);
+    c.feelsLikeLabel->setCaption(v.feelsLike);
+    c.humidityLabel->setCaption(v.humidity);
+    c.absoluteHumidityLabel->setCaption(v.absoluteHumidity);
+    c.pressureLabel->setCaption(v.pressure);
+    c.sunriseLabel->setCaption(v.sunrise);
+    c.sunsetLabel->setCaption(v.sunset);
     if (v.rainAndWind) {
-        c.Label19->setCaption(v.rainRate);
-        c.Label20->setCaption(v.rainToday);
-        SetHint(c.Image3, v.rainHint);
-        c.lvitr->setCaption(v.windSpeed);
-        SetHint(c.Image4, v.gustHint);
+        c.rainRateLabel->setCaption(v.rainRate);
+        c.rainTodayLabel->setCaption(v.rainToday);
+        SetHint(c.rainPicture, v.rainHint);
+        c.windSpeedLabel->setCaption(v.windSpeed);
+        SetHint(c.windPicture, v.gustHint);
     }
-    c.Label9->setCaption(v.lastUpdate);
-    SetHint(c.Label9, v.lastUpdateHint);
+    c.lastUpdateLabel->setCaption(v.lastUpdate);
+    SetHint(c.lastUpdateLabel, v.lastUpdateHint);
     showLastUpdateStale(v.lastUpdateStale);
-    SetHint(c.PaintBox1, v.forecastHint);
-    c.PaintBox1->showPicture(v.forecastPicture);
-    c.PaintBox2->showPicture(v.temperatureTrendPicture);
-    c.PaintBox3->showPicture(v.pressureTrendPicture);
-    SetHint(c.PaintBox3, v.pressureTrendHint);
+    SetHint(c.forecastPicture, v.forecastHint);
+    c.forecastPicture->showPicture(v.forecastPicture);
+    c.temperatureTrend->showPicture(v.temperatureTrendPicture);
+    c.pressureTrend->showPicture(v.pressureTrendPicture);
+    SetHint(c.pressureTrend, v.pressureTrendHint);
     if (v.recordBroken)
-        c.Label18->setTextColor(DesignColors::Red); // stays red until exit
+        c.recordsLink->setTextColor(DesignColors::Red); // stays red until exit
 }
 
 void MainWindow::showLastUpdateStale(bool stale)
 {
-    c.Label9->setTextColor(stale ? DesignColors::Red : DesignColors::Black);
+    c.lastUpdateLabel->setTextColor(stale ? DesignColors::Red : DesignColors::Black);
 }
 
 void MainWindow::SetRainGroupVisible(bool visible)
 {
-    c.Image3->setVisible(visible);
-    c.Label19->setVisible(visible);
-    c.Label20->setVisible(visible);
+    c.rainPicture->setVisible(visible);
+    c.rainRateLabel->setVisible(visible);
+    c.rainTodayLabel->setVisible(visible);
 }
 
 void MainWindow::SetWindGroupVisible(bool visible)
 {
-    c.Image4->setVisible(visible);
-    c.Label11->setVisible(visible);
-    c.lvitr->setVisible(visible);
+    c.windPicture->setVisible(visible);
+    c.windUnitLabel->setVisible(visible);
+    c.windSpeedLabel->setVisible(visible);
 }
 
 void MainWindow::setAlwaysOnTop(bool on)
@@ -470,17 +474,17 @@ void MainWindow::togglePanel()
     const bool expand = !isPanelExpanded();
     m_panelHeight = expand ? expandedPanelHeight() : CollapsedPanelHeight;
     showPanelRows();
-    c.Panel2->setCaption(expand ? kHideStations : kShowStations);
-    c.Panel2->setAccessibleName(expand ? QStringLiteral("Skrýt stanice")
-                                       : QStringLiteral("Zobrazit stanice"));
+    c.stationPanelBar->setCaption(expand ? kHideStations : kShowStations);
+    c.stationPanelBar->setAccessibleName(expand ? QStringLiteral("Skrýt stanice")
+                                                : QStringLiteral("Zobrazit stanice"));
     resize(width(), expand ? expandedClientHeight() : CollapsedClientHeight);
     placePanel();
 }
 
 void MainWindow::placePanel()
 {
-    c.Panel1->setGeometry(0, height() - m_panelHeight, width(), m_panelHeight);
-    c.Panel2->resize(width() - 2, CollapsedPanelHeight);
+    c.stationPanel->setGeometry(0, height() - m_panelHeight, width(), m_panelHeight);
+    c.stationPanelBar->resize(width() - 2, CollapsedPanelHeight);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* e)

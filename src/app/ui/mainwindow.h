@@ -37,63 +37,63 @@ class MainWindow : public QWidget
 
     struct Controls
     {
-        // Readings block
-        Label* Label1; // temperature
-        Label* Label2;
-        Label* Label3;
-        Label* Label4; // humidity
-        Label* Label5; // pressure
-        Label* Label6;
-        Label* Label7;  // day's maximum
-        Label* Label8;  // day's minimum
-        Label* Label10; // day's average
-        Label* Label11;
-        Label* Label13;
-        Label* Label14;
-        Label* Label16; // absolute humidity
-        Label* Label19; // rain rate
-        Label* Label20; // day's rain
-        Label* Label22;
-        Label* lRB;
-        Label* lpocit;
-        Label* lvitr;
-        Label* lvychodS;
-        Label* lzapadS;
-        PaintBox* PaintBox1; // forecast picture
-        PaintBox* PaintBox2; // temperature trend
-        PaintBox* PaintBox3; // pressure trend
-        Picture* Image2;     // sun
-        Picture* Image3;     // rain
-        Picture* Image4;     // wind
+        // Readings block: each reading under its heading, with its picture or trend arrow
+        Label* temperatureHeading;
+        Label* temperatureLabel;
+        PaintBox* temperatureTrend;
+        Label* maximumLabel; // the day's
+        Label* minimumLabel;
+        Label* averageHeading; // "PT"
+        Label* averageLabel;
+        Label* dewPointHeading; // "RB"
+        Label* dewPointLabel;
+        Label* feelsLikeHeading;
+        Label* feelsLikeLabel;
+        Label* humidityHeading;
+        Label* humidityLabel;
+        Label* absoluteHumidityLabel;
+        PaintBox* forecastPicture; // the short-term forecast
+        Picture* rainPicture;
+        Label* rainRateLabel;
+        Label* rainTodayLabel;
+        Picture* windPicture;
+        Label* windSpeedLabel;
+        Label* windUnitLabel; // "km/h"
+        Label* pressureHeading;
+        Label* pressureLabel;
+        PaintBox* pressureTrend;
+        Label* sunriseLabel;
+        Picture* sunPicture;
+        Label* sunsetLabel;
         // Status line
-        Label* Vykricnik;
-        Label* Label9;
-        Picture* Image1; // communication error
-        Picture* Image5; // new version
-        HyperButton* VrHyperButton1;
-        HyperButton* VrHyperButton2;
-        HyperButton* VrHyperButton3;
-        HyperButton* hbbtnImportExcel2;
+        Label* staleMark; // the red "!" with the joined staleness texts as its hint
+        Label* lastUpdateLabel;
+        Picture* commErrorPicture;
+        Picture* newVersionPicture;
+        HyperButton* helpButton;
+        HyperButton* graphsButton;
+        HyperButton* settingsButton;
+        HyperButton* webPageButton; // the station's web page
         // Links
-        Label* Label21;
-        Label* Label12;
-        Label* Label15;
-        Label* Label17;
-        Label* labAladin;
-        Label* Label18;
-        // Station panel
-        QFrame* Panel1;
-        Label* Panel2;
+        Label* forecastLink;
+        Label* warningsLink;
+        Label* radarLink;
+        Label* mapLink; // the temperature map
+        Label* aladinLink;
+        Label* recordsLink;
+        // Station panel: the frame docked to the bottom edge and its "show / hide stations" bar
+        QFrame* stationPanel;
+        Label* stationPanelBar;
         // By station index: the built-in stations' rows, then one per own station slot (hidden
         // until setOwnStationRows gives it a place).
         std::array<Label*, AllStationCount> rows;
         std::array<LedLamp*, AllStationCount> lamps;
-        // Timers (intervals set, none started)
-        QTimer* Timer1;
-        QTimer* Timer2;
-        QTimer* Timer3;
-        QTimer* Timer4;
-        QTimer* Timer5;
+        // Timers (intervals set, none started): what each tick does
+        QTimer* minuteRefreshTimer;
+        QTimer* forecastTimer; // the forecast toggle
+        QTimer* radarTimer;    // the radar picture fetch
+        QTimer* warningsTimer; // the quiet warnings read and the alert test
+        QTimer* mapTimer;      // the temperature map fetch
     };
 
     explicit MainWindow(QWidget* parent = nullptr);

@@ -130,7 +130,7 @@ bool StationRefresher::applyFetch(int station, const FeedFetch& fetch)
                            IsStale(Clock::timeOfDayFraction(), parsed->reading.timeOfDay);
         qCDebug(lcFeed).noquote() << FeedLogText(station, parsed, stale);
     }
-    m_window.controls().Image1->setVisible(!ok);
+    m_window.controls().commErrorPicture->setVisible(!ok);
     emit stationShown(station, ok);
     return ok;
 }
@@ -146,7 +146,7 @@ bool StationRefresher::applyOwn(int k, const OwnStation& own, const FeedFetch& f
     }
     if (!parsed) {
         // Nothing came (or the file could not be read): a communication error like any station's.
-        c.Image1->setVisible(true);
+        c.commErrorPicture->setVisible(true);
         emit stationShown(k, false);
         return false;
     }
@@ -156,7 +156,7 @@ bool StationRefresher::applyOwn(int k, const OwnStation& own, const FeedFetch& f
         // and everything shown stays as it was. A time that reads still tells the data's age.
         if (parsed->status == FeedParseStatus::BadValues &&
             IsStale(Clock::timeOfDayFraction(), parsed->reading.timeOfDay)) {
-            c.Vykricnik->show();
+            c.staleMark->show();
             m_slots[k] = OwnStationStaleMessage(own, parsed->reading.date, parsed->reading.time);
         }
         SetHint(row, own.name + QStringLiteral(": ") + FeedRefusalText(*parsed));
@@ -165,9 +165,9 @@ bool StationRefresher::applyOwn(int k, const OwnStation& own, const FeedFetch& f
     }
     const FeedReading& r = parsed->reading;
     if (IsStale(Clock::timeOfDayFraction(), r.timeOfDay)) {
-        c.Vykricnik->show();
+        c.staleMark->show();
         m_slots[k] = OwnStationStaleMessage(own, r.date, r.time);
-        SetHint(c.Vykricnik, m_joined);
+        SetHint(c.staleMark, m_joined);
     }
     if (!m_slots[k].isEmpty()) {
         row->setBackground(kRowStale);
@@ -182,7 +182,7 @@ bool StationRefresher::applyOwn(int k, const OwnStation& own, const FeedFetch& f
     row->setCaption(OwnStationRowText(own, r.temperature));
     if (k == m_selected)
         showReadings(k, r);
-    c.Image1->setVisible(false);
+    c.commErrorPicture->setVisible(false);
     emit stationShown(k, true);
     return true;
 }
@@ -196,9 +196,9 @@ bool StationRefresher::apply(int k, const FeedParseResult& parsed)
 
     // Staleness is judged on the time alone, before the values are converted.
     if (IsStale(Clock::timeOfDayFraction(), r.timeOfDay)) {
-        c.Vykricnik->show();
+        c.staleMark->show();
         m_slots[k] = StaleMessage(k, r.date, r.time);
-        SetHint(c.Vykricnik, m_joined);
+        SetHint(c.staleMark, m_joined);
     }
     if (parsed.status != FeedParseStatus::Ok)
         return false;
@@ -250,7 +250,7 @@ void StationRefresher::joinStaleness()
         if (!s.isEmpty())
             m_joined += QLatin1Char('\n') + s;
     }
-    SetHint(m_window.controls().Vykricnik, m_joined);
+    SetHint(m_window.controls().staleMark, m_joined);
 }
 
 bool StationRefresher::testLastUpdateLabel()

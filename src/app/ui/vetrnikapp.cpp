@@ -75,7 +75,8 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
     hooks.selectedStation = [this] { return m_shell->selectedStation(); };
     hooks.summerTimeOffset = [this] { return m_shell->SummerTimeOffset(); };
     hooks.meteogramPlaces = [this] { return m_shell->meteogramPlaces(); };
-    m_views = std::make_unique<ViewsModule>(*m_web, *m_settings, hooks, c.Timer2, c.Timer3, c.Timer5);
+    m_views =
+        std::make_unique<ViewsModule>(*m_web, *m_settings, hooks, c.forecastTimer, c.radarTimer, c.mapTimer);
     m_warnings = std::make_unique<WarningsModule>(*m_web, *m_settings);
     connect(m_settings.get(), &Settings::saveFailed, this, [this](const QString& path) {
         ShowFileNotice(m_main.get(), QString::fromLatin1(kSettingsNoticeName), SettingsSaveFailedText(path));
@@ -115,7 +116,7 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
     connect(main, &MainWindow::refreshRequested, m_shell.get(), &AppShell::refreshNow);
     connect(m_shell.get(), &AppShell::stationSwitched, views, &ViewsModule::stationSwitched);
     connect(m_shell.get(), &AppShell::started, warnings, &WarningsModule::start);
-    connect(c.Timer4, &QTimer::timeout, warnings, &WarningsModule::timerTick);
+    connect(c.warningsTimer, &QTimer::timeout, warnings, &WarningsModule::timerTick);
     // Start at login: the box shows what the system does each time the window shows, and again
     // after a click, so it shows a refused change as refused.
     // Each settings file has an entry of its own.
@@ -129,11 +130,11 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
         settingsWindow->showStartAtLogin(autostart->isEnabled(), changed);
     });
 
-    auto showCommunicationError = [main] { main->controls().Image1->show(); };
+    auto showCommunicationError = [main] { main->controls().commErrorPicture->show(); };
     connect(views, &ViewsModule::communicationError, main, showCommunicationError);
     connect(warnings, &WarningsModule::communicationError, main, showCommunicationError);
     connect(warnings, &WarningsModule::alertChanged, main, [main](bool alert) {
-        main->controls().Label12->setTextColor(alert ? DesignColors::Red : DesignColors::Grey);
+        main->controls().warningsLink->setTextColor(alert ? DesignColors::Red : DesignColors::Grey);
     });
     // A new bulletin with warnings reaches the user once through the tray ("vystraha" "oznameni");
     // a click on the notification opens the warnings window, which acknowledges as usual.

@@ -435,10 +435,10 @@ struct ViewsModule::Private
     }
 };
 
-ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer* timer2, QTimer* timer3,
-                         QTimer* timer5, QObject* parent)
-    : ViewsModule(web, settings, std::move(hooks), QList<QTimer*>{timer2, timer3, timer5}, PictureWindowRows(),
-                  parent)
+ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer* forecastTimer,
+                         QTimer* radarTimer, QTimer* mapTimer, QObject* parent)
+    : ViewsModule(web, settings, std::move(hooks), QList<QTimer*>{forecastTimer, radarTimer, mapTimer},
+                  PictureWindowRows(), parent)
 {
 }
 

@@ -29,8 +29,8 @@ class ViewsModule : public QObject
     // the main window); the module connects their ticks and starts/stops them as the windows require.
     // The windows are the rows of the table (PictureWindowRows when none is given). A row's
     // timer is the one of that objectName among the given timers, or else one of the module's own.
-    ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer* timer2, QTimer* timer3,
-                QTimer* timer5, QObject* parent = nullptr);
+    ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer* forecastTimer, QTimer* radarTimer,
+                QTimer* mapTimer, QObject* parent = nullptr);
     ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, const QList<QTimer*>& timers,
                 QList<PictureWindowRow> rows, QObject* parent = nullptr);
     ~ViewsModule() override;

@@ -127,11 +127,11 @@ void TestApp::startupRequestOrder()
     QCOMPARE(ShownStations(shown), (QList<int>{0, 2, 1, 3, selected}));
     QCOMPARE(rig.main->windowTitle(), title);
     const bool station0 = selectedFeed == QLatin1String("/realtime.txt");
-    QCOMPARE(rig.c().Label19->isVisibleTo(rig.main.get()), station0);
-    QCOMPARE(rig.c().lvitr->isVisibleTo(rig.main.get()), station0);
+    QCOMPARE(rig.c().rainRateLabel->isVisibleTo(rig.main.get()), station0);
+    QCOMPARE(rig.c().windSpeedLabel->isVisibleTo(rig.main.get()), station0);
     QVERIFY(rig.main->isVisible());
     QVERIFY(rig.loading.isNull() || !rig.loading->isVisible());
-    QVERIFY(rig.c().Timer1->isActive());
+    QVERIFY(rig.c().minuteRefreshTimer->isActive());
     // No download is left behind in the data folder.
     for (const QString& name :
          {QStringLiteral("realtime.txt"), QStringLiteral("realtov.txt"), QStringLiteral("realtd.txt"),
@@ -149,11 +149,11 @@ void TestApp::firstStartDefaults()
     QCOMPARE(rig.main->pos(), QPoint(0, 0));
     QVERIFY(!rig.main->isPanelExpanded());
     QCOMPARE(rig.main->height(), MainWindow::CollapsedClientHeight);
-    QCOMPARE(rig.c().Panel1->height(), MainWindow::CollapsedPanelHeight);
-    QVERIFY(rig.c().Timer3->isActive());
-    QVERIFY(rig.c().Timer4->isActive());
-    QVERIFY(!rig.c().Timer2->isActive());
-    QVERIFY(!rig.c().Timer5->isActive());
+    QCOMPARE(rig.c().stationPanel->height(), MainWindow::CollapsedPanelHeight);
+    QVERIFY(rig.c().radarTimer->isActive());
+    QVERIFY(rig.c().warningsTimer->isActive());
+    QVERIFY(!rig.c().forecastTimer->isActive());
+    QVERIFY(!rig.c().mapTimer->isActive());
 }
 
 void TestApp::minuteRefreshOrder()
@@ -163,7 +163,7 @@ void TestApp::minuteRefreshOrder()
     rig.server.clearLog();
     // Timer1's tick runs the minute refresh.
     QSignalSpy done(rig.shell.get(), &AppShell::minuteRefreshDone);
-    QVERIFY(QMetaObject::invokeMethod(rig.c().Timer1, "timeout"));
+    QVERIFY(QMetaObject::invokeMethod(rig.c().minuteRefreshTimer, "timeout"));
     QSignalSpy shown(&rig.shell->refresher(), &StationRefresher::stationShown);
     QVERIFY(done.wait(30000) || done.count() == 1);
     QStringList expected = {QStringLiteral("/realtime.txt"), QStringLiteral("/realtd.txt"),
@@ -250,30 +250,31 @@ void TestApp::readingsOfSelectedStation()
     const QColor tempColor = r.temperature.value >= 0 ? QColor(255, 0, 0) : QColor(0, 0, 255);
     QCOMPARE(tempColor, shownColor);
 
-    QCOMPARE(c.Label1->text(), FormatFixed(r.temperature.value, 5, 1));
-    QCOMPARE(c.Label1->textColor(), tempColor);
-    QCOMPARE(c.Label4->text(), FormatFixed(r.humidity.value, 5, 1));
-    QCOMPARE(c.Label5->text(), FormatFixed(r.pressure.value, 5, 1));
-    QCOMPARE(c.Label7->text(), FormatFixed(r.maxTemperature.value, 5, 1));
-    QCOMPARE(c.Label7->toolTip(), QStringLiteral("maximální teplota v\n") + r.maxTemperatureTime);
-    QCOMPARE(c.Label8->text(), FormatFixed(r.minTemperature.value, 5, 1));
-    QCOMPARE(c.Label8->toolTip(), QStringLiteral("minimální teplota v\n") + r.minTemperatureTime);
-    QCOMPARE(c.Label10->text(), FormatFixed(r.averageTemperature.value, 5, 1));
-    QCOMPARE(c.lRB->text(), FormatFixed(r.dewPoint.value, 5, 1));
-    QCOMPARE(c.Label16->text(), FormatFixed(AbsoluteHumidity(r.temperature.value, r.humidity.value), 5, 1) +
-                                    QStringLiteral(" g/m3"));
-    QCOMPARE(c.Label9->text(), r.time);
-    QCOMPARE(c.Label9->toolTip(),
+    QCOMPARE(c.temperatureLabel->text(), FormatFixed(r.temperature.value, 5, 1));
+    QCOMPARE(c.temperatureLabel->textColor(), tempColor);
+    QCOMPARE(c.humidityLabel->text(), FormatFixed(r.humidity.value, 5, 1));
+    QCOMPARE(c.pressureLabel->text(), FormatFixed(r.pressure.value, 5, 1));
+    QCOMPARE(c.maximumLabel->text(), FormatFixed(r.maxTemperature.value, 5, 1));
+    QCOMPARE(c.maximumLabel->toolTip(), QStringLiteral("maximální teplota v\n") + r.maxTemperatureTime);
+    QCOMPARE(c.minimumLabel->text(), FormatFixed(r.minTemperature.value, 5, 1));
+    QCOMPARE(c.minimumLabel->toolTip(), QStringLiteral("minimální teplota v\n") + r.minTemperatureTime);
+    QCOMPARE(c.averageLabel->text(), FormatFixed(r.averageTemperature.value, 5, 1));
+    QCOMPARE(c.dewPointLabel->text(), FormatFixed(r.dewPoint.value, 5, 1));
+    QCOMPARE(c.absoluteHumidityLabel->text(),
+             FormatFixed(AbsoluteHumidity(r.temperature.value, r.humidity.value), 5, 1) +
+                 QStringLiteral(" g/m3"));
+    QCOMPARE(c.lastUpdateLabel->text(), r.time);
+    QCOMPARE(c.lastUpdateLabel->toolTip(),
              QStringLiteral("Poslední aktualizace:\n") + r.date + QLatin1Char(' ') + r.time);
     QCOMPARE(rig.shell->SummerTimeOffset(), moment.date().month() == 7 ? 1 : 0);
-    QCOMPARE(c.lvychodS->text(), sunrise);
-    QCOMPARE(c.lzapadS->text(), sunset);
-    QCOMPARE(c.PaintBox3->toolTip(), r.pressureTrend.text + QStringLiteral(" hPa/3h"));
-    QCOMPARE(c.PaintBox3->pictureIndex(), PressureTrendPicture(r.pressureTrend.value));
-    QCOMPARE(c.PaintBox1->toolTip(), QStringLiteral("Krátkodobá předpověď:\n") + forecast);
-    QCOMPARE(c.PaintBox1->pictureIndex(), forecastPicture);
+    QCOMPARE(c.sunriseLabel->text(), sunrise);
+    QCOMPARE(c.sunsetLabel->text(), sunset);
+    QCOMPARE(c.pressureTrend->toolTip(), r.pressureTrend.text + QStringLiteral(" hPa/3h"));
+    QCOMPARE(c.pressureTrend->pictureIndex(), PressureTrendPicture(r.pressureTrend.value));
+    QCOMPARE(c.forecastPicture->toolTip(), QStringLiteral("Krátkodobá předpověď:\n") + forecast);
+    QCOMPARE(c.forecastPicture->pictureIndex(), forecastPicture);
     // The start-up's readings are too close in time for a trend: no arrow yet.
-    QCOMPARE(c.PaintBox2->pictureIndex(), -1);
+    QCOMPARE(c.temperatureTrend->pictureIndex(), -1);
 
     // The station's row.
     QCOMPARE(c.rows[station]->text(), StationRowText(station, r.temperature.value));
@@ -282,21 +283,21 @@ void TestApp::readingsOfSelectedStation()
     QVERIFY(!c.lamps[station]->isOn());
 
     if (station == 0) {
-        QCOMPARE(c.Label19->text(), FormatFixed(r.rainRate.value, 4, 1));
-        QCOMPARE(c.Label20->text(), FormatFixed(r.rainToday.value, 4, 1));
-        QCOMPARE(c.lvitr->text(), FormatFixed(r.windSpeed.value, 4, 1));
-        QCOMPARE(c.lpocit->text(), FormatFixed(r.apparentTemperature.value, 5, 1));
-        QCOMPARE(c.Image3->toolTip(), QStringLiteral("srážky ") + FormatFixed(r.rainToday.value, 5, 1) +
-                                          QStringLiteral(" mm/den"));
-        QCOMPARE(c.Image4->toolTip(), QStringLiteral("Náraz větru: ") + FormatFixed(r.maxGust.value, 4, 1) +
-                                          QStringLiteral(" km/h"));
+        QCOMPARE(c.rainRateLabel->text(), FormatFixed(r.rainRate.value, 4, 1));
+        QCOMPARE(c.rainTodayLabel->text(), FormatFixed(r.rainToday.value, 4, 1));
+        QCOMPARE(c.windSpeedLabel->text(), FormatFixed(r.windSpeed.value, 4, 1));
+        QCOMPARE(c.feelsLikeLabel->text(), FormatFixed(r.apparentTemperature.value, 5, 1));
+        QCOMPARE(c.rainPicture->toolTip(), QStringLiteral("srážky ") + FormatFixed(r.rainToday.value, 5, 1) +
+                                               QStringLiteral(" mm/den"));
+        QCOMPARE(c.windPicture->toolTip(), QStringLiteral("Náraz větru: ") +
+                                               FormatFixed(r.maxGust.value, 4, 1) + QStringLiteral(" km/h"));
     } else {
         // A basic station leaves the rain, wind and feels-like controls as they were.
-        QCOMPARE(c.Label19->text(), QStringLiteral("--,-"));
-        QCOMPARE(c.Label20->text(), QStringLiteral("--,-"));
-        QCOMPARE(c.lvitr->text(), QStringLiteral("--,-"));
-        QCOMPARE(c.lpocit->text(), QString()); // not station 0's value
-        QCOMPARE(c.Image4->toolTip(), QStringLiteral("vítr (km/h)"));
+        QCOMPARE(c.rainRateLabel->text(), QStringLiteral("--,-"));
+        QCOMPARE(c.rainTodayLabel->text(), QStringLiteral("--,-"));
+        QCOMPARE(c.windSpeedLabel->text(), QStringLiteral("--,-"));
+        QCOMPARE(c.feelsLikeLabel->text(), QString()); // not station 0's value
+        QCOMPARE(c.windPicture->toolTip(), QStringLiteral("vítr (km/h)"));
     }
 }
 
@@ -326,23 +327,23 @@ void TestApp::staleStationLightsItsLamp()
     QVERIFY(!c.lamps[4]->isOn());
     QCOMPARE(c.rows[stale]->background(), QColor(255, 198, 198));
     QCOMPARE(c.rows[stale]->toolTip(), message);
-    QVERIFY(!c.Vykricnik->isHidden());
-    QCOMPARE(c.Vykricnik->toolTip(), QStringLiteral("\n") + message);
+    QVERIFY(!c.staleMark->isHidden());
+    QCOMPARE(c.staleMark->toolTip(), QStringLiteral("\n") + message);
     QCOMPARE(rig.shell->refresher().joinedStaleness(), QStringLiteral("\n") + message);
 
     // The minute refresh empties the slots first and joins them again: the same single message.
     QVERIFY(rig.minuteRefresh());
-    QCOMPARE(c.Vykricnik->toolTip(), QStringLiteral("\n") + message);
+    QCOMPARE(c.staleMark->toolTip(), QStringLiteral("\n") + message);
     // The last-update label is red exactly when the selected station is the stale one.
-    QCOMPARE(c.Label9->textColor() == QColor(255, 0, 0), selected == stale);
+    QCOMPARE(c.lastUpdateLabel->textColor() == QColor(255, 0, 0), selected == stale);
 
     // Fresh again: the next minute clears the mark and the lamp.
     rig.server.setStationStale(stale, false);
     QVERIFY(rig.minuteRefresh());
-    QVERIFY(c.Vykricnik->isHidden());
+    QVERIFY(c.staleMark->isHidden());
     QVERIFY(!c.lamps[stale]->isOn());
     QCOMPARE(c.rows[stale]->background(), QColor(255, 230, 127));
-    QCOMPARE(c.Label9->textColor(), QColor(0, 0, 0));
+    QCOMPARE(c.lastUpdateLabel->textColor(), QColor(0, 0, 0));
 }
 
 void TestApp::communicationErrorImage_data()
@@ -360,7 +361,7 @@ void TestApp::communicationErrorImage()
     QFETCH(bool, shownAfterMinute);
     ShellRig rig;
     QVERIFY(rig.start());
-    QVERIFY(rig.c().Image1->isHidden());
+    QVERIFY(rig.c().commErrorPicture->isHidden());
     if (!failingPath.isEmpty()) {
         StandinFault fault;
         fault.kind = StandinFault::Kind::Status;
@@ -368,24 +369,24 @@ void TestApp::communicationErrorImage()
         rig.server.setFault(failingPath, fault);
     }
     QVERIFY(rig.minuteRefresh());
-    QCOMPARE(!rig.c().Image1->isHidden(), shownAfterMinute);
+    QCOMPARE(!rig.c().commErrorPicture->isHidden(), shownAfterMinute);
 
     // A failed refresh of the selected station shows the image; the next good one hides it.
     StandinFault garbage;
     garbage.kind = StandinFault::Kind::Garbage;
     rig.server.setFault(QStringLiteral("/realtime.txt"), garbage);
-    const QString before = rig.c().Label1->text();
+    const QString before = rig.c().temperatureLabel->text();
     bool ok = true;
     rig.shell->refresher().RefreshStation(0, [&](bool result) { ok = result; });
     QTRY_VERIFY(!rig.shell->feedQueue().isBusy());
     QVERIFY(!ok);
-    QVERIFY(!rig.c().Image1->isHidden());
-    QCOMPARE(rig.c().Label1->text(), before);
+    QVERIFY(!rig.c().commErrorPicture->isHidden());
+    QCOMPARE(rig.c().temperatureLabel->text(), before);
     rig.server.clearFaults();
     rig.shell->refresher().RefreshStation(0, [&](bool result) { ok = result; });
     QTRY_VERIFY(!rig.shell->feedQueue().isBusy());
     QVERIFY(ok);
-    QVERIFY(rig.c().Image1->isHidden());
+    QVERIFY(rig.c().commErrorPicture->isHidden());
 }
 
 void TestApp::stationSwitch_data()
@@ -408,10 +409,10 @@ void TestApp::stationSwitch()
     QSignalSpy switched(rig.shell.get(), &AppShell::stationSwitched);
     rig.shell->SwitchStation(to);
     // At once: the average emptied, the title and the groups of the new station.
-    QCOMPARE(c.Label10->text(), QString());
+    QCOMPARE(c.averageLabel->text(), QString());
     QCOMPARE(rig.main->windowTitle(), Station(to).title);
-    QCOMPARE(c.Label20->isVisibleTo(rig.main.get()), to == 0);
-    QCOMPARE(c.Image4->isVisibleTo(rig.main.get()), to == 0);
+    QCOMPARE(c.rainTodayLabel->isVisibleTo(rig.main.get()), to == 0);
+    QCOMPARE(c.windPicture->isVisibleTo(rig.main.get()), to == 0);
     QCOMPARE(rig.shell->trayIcon()->toolTip().left(Station(to).title.size()), Station(to).title);
     QVERIFY(switched.wait(30000) || switched.count() == 1);
     QCOMPARE(switched.first().first().toInt(), to);
@@ -420,30 +421,31 @@ void TestApp::stationSwitch()
                                                                 : to == 2 ? 2
                                                                           : 3)});
     const FeedReading r = ServedReading(to, kNoon);
-    QCOMPARE(c.Label10->text(), FormatFixed(r.averageTemperature.value, 5, 1));
-    QCOMPARE(c.Label1->text(), FormatFixed(r.temperature.value, 5, 1));
-    QCOMPARE(rig.shell->trayIcon()->toolTip(), TrayTipText(Station(to).title, c.Label1->text(), false));
+    QCOMPARE(c.averageLabel->text(), FormatFixed(r.averageTemperature.value, 5, 1));
+    QCOMPARE(c.temperatureLabel->text(), FormatFixed(r.temperature.value, 5, 1));
+    QCOMPARE(rig.shell->trayIcon()->toolTip(),
+             TrayTipText(Station(to).title, c.temperatureLabel->text(), false));
     // The feels-like value is station 0's alone.
     if (to == 0)
-        QCOMPARE(c.lpocit->text(), FormatFixed(r.apparentTemperature.value, 5, 1));
+        QCOMPARE(c.feelsLikeLabel->text(), FormatFixed(r.apparentTemperature.value, 5, 1));
     else
-        QCOMPARE(c.lpocit->text(), QString());
+        QCOMPARE(c.feelsLikeLabel->text(), QString());
 }
 
 void TestApp::failedSwitchKeepsOldReadings()
 {
     ShellRig rig;
     QVERIFY(rig.start());
-    const QString temperature = rig.c().Label1->text();
+    const QString temperature = rig.c().temperatureLabel->text();
     StandinFault drop;
     drop.kind = StandinFault::Kind::Drop;
     rig.server.setFault(QStringLiteral("/realtd.txt"), drop);
     QVERIFY(rig.switchStation(2));
     QCOMPARE(rig.main->windowTitle(), Station(2).title);
     QCOMPARE(rig.shell->selectedStation(), 2);
-    QCOMPARE(rig.c().Label10->text(), QString());
-    QCOMPARE(rig.c().Label1->text(), temperature);
-    QVERIFY(!rig.c().Image1->isHidden());
+    QCOMPARE(rig.c().averageLabel->text(), QString());
+    QCOMPARE(rig.c().temperatureLabel->text(), temperature);
+    QVERIFY(!rig.c().commErrorPicture->isHidden());
 }
 
 void TestApp::trayTip_data()
@@ -460,13 +462,13 @@ void TestApp::trayTip()
     QFETCH(QString, ending);
     ShellRig rig;
     QVERIFY(rig.start());
-    const QString temperature = rig.c().Label1->text();
+    const QString temperature = rig.c().temperatureLabel->text();
     QCOMPARE(rig.shell->trayIcon()->toolTip(),
              Station(0).title + QStringLiteral(" - ") + temperature + " °C");
     rig.server.setStationStale(0, stale);
     QVERIFY(rig.minuteRefresh());
     QCOMPARE(rig.shell->trayIcon()->toolTip(),
-             Station(0).title + QStringLiteral(" - ") + rig.c().Label1->text() + ending);
+             Station(0).title + QStringLiteral(" - ") + rig.c().temperatureLabel->text() + ending);
 }
 
 void TestApp::versionCheck_data()
@@ -488,11 +490,11 @@ void TestApp::versionCheck()
     ShellRig rig;
     rig.server.setVersionText(announced);
     QVERIFY(rig.start());
-    QCOMPARE(!rig.c().Image5->isHidden(), shown);
+    QCOMPARE(!rig.c().newVersionPicture->isHidden(), shown);
     if (shown) {
-        QCOMPARE(rig.c().Image5->toolTip().section(QLatin1Char('\n'), 0, 0),
+        QCOMPARE(rig.c().newVersionPicture->toolTip().section(QLatin1Char('\n'), 0, 0),
                  QStringLiteral("Vetrnik v.") + announced);
-        QTest::mouseClick(rig.c().Image5, Qt::LeftButton);
+        QTest::mouseClick(rig.c().newVersionPicture, Qt::LeftButton);
         QCOMPARE(rig.opened.size(), 1);
         QCOMPARE(rig.opened.first().path(), QStringLiteral("/apky.htm"));
     }
@@ -520,8 +522,8 @@ void TestApp::indoorBox()
     QFETCH(bool, opens);
     ShellRig rig([](Settings& s) { s.setSelectedStation(2); });
     QVERIFY(rig.start());
-    QTest::mousePress(rig.c().Label4, button, modifiers);
-    QTest::mouseRelease(rig.c().Label4, button, modifiers);
+    QTest::mousePress(rig.c().humidityLabel, button, modifiers);
+    QTest::mouseRelease(rig.c().humidityLabel, button, modifiers);
     auto* box = rig.main->findChild<QMessageBox*>(QStringLiteral("indoorBox"));
     QCOMPARE(box != nullptr, opens);
     if (box) {
@@ -538,7 +540,7 @@ void TestApp::recordsBox()
 {
     ShellRig rig;
     QVERIFY(rig.start());
-    QTest::mouseClick(rig.c().Label18, Qt::LeftButton);
+    QTest::mouseClick(rig.c().recordsLink, Qt::LeftButton);
     auto* box = rig.main->findChild<QMessageBox*>(QStringLiteral("recordsBox"));
     QVERIFY(box);
     QVERIFY(box->isVisible());
@@ -573,12 +575,12 @@ void TestApp::settingsWindowMarksStation()
     QVERIFY(rig.start());
     QCOMPARE(rig.main->isAlwaysOnTop(), onTop);
     QVERIFY(rig.main->isVisible());
-    QTest::mouseClick(rig.c().VrHyperButton1, Qt::LeftButton);
+    QTest::mouseClick(rig.c().settingsButton, Qt::LeftButton);
     QVERIFY(rig.settingsWindow->isVisible());
     QCOMPARE(rig.settingsWindow->markedEntry(), marked);
     QCOMPARE(rig.settingsWindow->alwaysOnTopTicked(), onTop);
     // The settings button toggles the window.
-    QTest::mouseClick(rig.c().VrHyperButton1, Qt::LeftButton);
+    QTest::mouseClick(rig.c().settingsButton, Qt::LeftButton);
     QVERIFY(!rig.settingsWindow->isVisible());
 }
 
@@ -631,7 +633,7 @@ void TestApp::webPageButton()
     QFETCH(QString, path);
     ShellRig rig([station](Settings& s) { s.setSelectedStation(station); });
     QVERIFY(rig.start());
-    QTest::mouseClick(rig.c().VrHyperButton2, Qt::LeftButton);
+    QTest::mouseClick(rig.c().webPageButton, Qt::LeftButton);
     QCOMPARE(rig.opened.size(), 1);
     QCOMPARE(rig.opened.first().path(), path);
     QCOMPARE(rig.opened.first().host(), QStringLiteral("127.0.0.1"));
@@ -679,19 +681,19 @@ void TestApp::startupWithoutNetwork()
     QVERIFY(rig.start());
     const MainWindow::Controls& c = rig.c();
     QVERIFY(rig.main->isVisible());
-    QVERIFY(!c.Image1->isHidden());
-    QVERIFY(c.Image5->isHidden());
-    QVERIFY(c.Vykricnik->isHidden());
-    QCOMPARE(c.Label1->text(), QStringLiteral("--,-"));
-    QCOMPARE(c.Label9->text(), QStringLiteral("23:59:59"));
+    QVERIFY(!c.commErrorPicture->isHidden());
+    QVERIFY(c.newVersionPicture->isHidden());
+    QVERIFY(c.staleMark->isHidden());
+    QCOMPARE(c.temperatureLabel->text(), QStringLiteral("--,-"));
+    QCOMPARE(c.lastUpdateLabel->text(), QStringLiteral("23:59:59"));
     QCOMPARE(rig.shell->SummerTimeOffset(), 0);
     QVERIFY(!rig.shell->refresher().dailyRecords().loaded);
     QCOMPARE(rig.shell->trayIcon()->toolTip(), QStringLiteral("Vetrnik-Z.Hora 468 m n.m. - --,- °C"));
-    QVERIFY(rig.c().Timer1->isActive());
+    QVERIFY(rig.c().minuteRefreshTimer->isActive());
     // The minute goes on without a network: the image stays, and the placeholder time is judged.
     QVERIFY(rig.minuteRefresh());
-    QVERIFY(!c.Image1->isHidden());
-    QCOMPARE(c.Label9->textColor(), QColor(255, 0, 0)); // 23:59:59 is far from noon
+    QVERIFY(!c.commErrorPicture->isHidden());
+    QCOMPARE(c.lastUpdateLabel->textColor(), QColor(255, 0, 0)); // 23:59:59 is far from noon
     QVERIFY(rig.shell->trayIcon()->toolTip().endsWith(QStringLiteral(" °C !!!")));
 }
 
@@ -699,7 +701,7 @@ void TestApp::temperatureTrendPicture()
 {
     ShellRig rig;
     QVERIFY(rig.start());
-    PaintBox* trend = rig.c().PaintBox2;
+    PaintBox* trend = rig.c().temperatureTrend;
     QCOMPARE(trend->pictureIndex(), -1);
     // 20 minutes of feed time: too close for a trend, still no arrow.
     Clock::setFixed(kNoon.addSecs(20 * 60));
@@ -752,7 +754,7 @@ void TestApp::recordHighlight()
     ShellRig rig([selected](Settings& s) { s.setSelectedStation(selected); });
     QVERIFY(rig.start());
     // The stand-in's records are never broken by its own weather.
-    QCOMPARE(rig.c().Label18->textColor(), QColor(128, 128, 128));
+    QCOMPARE(rig.c().recordsLink->textColor(), QColor(128, 128, 128));
     QVERIFY(rig.shell->refresher().dailyRecords().loaded);
     const FeedReading r = ServedReading(selected, kNoon);
     DailyRecords records = rig.shell->refresher().dailyRecords();
@@ -760,13 +762,13 @@ void TestApp::recordHighlight()
     records.recordMaximum = r.maxTemperature.value + maximumAbove;
     rig.shell->refresher().setDailyRecords(records);
     QVERIFY(rig.minuteRefresh());
-    QCOMPARE(rig.c().Label18->textColor() == QColor(255, 0, 0), red);
+    QCOMPARE(rig.c().recordsLink->textColor() == QColor(255, 0, 0), red);
     // Once red, it stays red.
     records.recordMinimum = -100;
     records.recordMaximum = 100;
     rig.shell->refresher().setDailyRecords(records);
     QVERIFY(rig.minuteRefresh());
-    QCOMPARE(rig.c().Label18->textColor() == QColor(255, 0, 0), red);
+    QCOMPARE(rig.c().recordsLink->textColor() == QColor(255, 0, 0), red);
 }
 
 void TestApp::storedPositionRestored_data()
@@ -802,10 +804,11 @@ void TestApp::switchJudgesLastUpdate()
     rig.server.setStationStale(0, !toStale);
     QVERIFY(rig.start());
     QVERIFY(rig.minuteRefresh()); // the label starts in the other colour
-    QCOMPARE(rig.c().Label9->textColor(), toStale ? QColor(0, 0, 0) : QColor(255, 0, 0));
+    QCOMPARE(rig.c().lastUpdateLabel->textColor(), toStale ? QColor(0, 0, 0) : QColor(255, 0, 0));
     QVERIFY(rig.switchStation(2));
-    QCOMPARE(rig.c().Label9->text(), toStale ? QStringLiteral("10:00:00") : QStringLiteral("12:00:00"));
-    QCOMPARE(rig.c().Label9->textColor(), color);
+    QCOMPARE(rig.c().lastUpdateLabel->text(),
+             toStale ? QStringLiteral("10:00:00") : QStringLiteral("12:00:00"));
+    QCOMPARE(rig.c().lastUpdateLabel->textColor(), color);
 }
 
 void TestApp::staleMessagesJoined_data()
@@ -829,9 +832,9 @@ void TestApp::staleMessagesJoined()
     for (int k : stale)
         rig.server.setStationStale(k, true);
     QVERIFY(rig.start());
-    QCOMPARE(rig.c().Vykricnik->toolTip(), joined);
+    QCOMPARE(rig.c().staleMark->toolTip(), joined);
     QVERIFY(rig.minuteRefresh());
-    QCOMPARE(rig.c().Vykricnik->toolTip(), joined);
+    QCOMPARE(rig.c().staleMark->toolTip(), joined);
     for (int k = 0; k < 4; ++k)
         QCOMPARE(rig.c().lamps[k]->isOn(), stale.contains(k));
 }
@@ -863,12 +866,12 @@ void TestApp::readingOfYesterdayIsCurrent()
     });
     QVERIFY(rig.switchStation(0)); // a refresh of the selected station with the last-update test
     QCOMPARE(Clock::now(), kNoon);
-    QCOMPARE(rig.c().Label9->toolTip(), QStringLiteral("Poslední aktualizace:\n04/03/26 12:00:00"));
-    QCOMPARE(rig.c().Label9->textColor(), QColor(0, 0, 0));
+    QCOMPARE(rig.c().lastUpdateLabel->toolTip(), QStringLiteral("Poslední aktualizace:\n04/03/26 12:00:00"));
+    QCOMPARE(rig.c().lastUpdateLabel->textColor(), QColor(0, 0, 0));
     QVERIFY(!rig.c().lamps[0]->isOn());
     QCOMPARE(rig.c().rows[0]->background(), QColor(255, 230, 127));
-    QVERIFY(rig.c().Vykricnik->isHidden());
-    QVERIFY(rig.c().Image1->isHidden());
+    QVERIFY(rig.c().staleMark->isHidden());
+    QVERIFY(rig.c().commErrorPicture->isHidden());
 }
 
 // The sun times and the forecast's season come from the start-up's date, also after midnight.
@@ -880,10 +883,10 @@ void TestApp::startupDateKeptPastMidnight()
     // Station 0 serves 1011,5 hPa rising by 1,9 at 0:10: in September's season read as 1018,5.
     Clock::setFixed(QDateTime(QDate(2025, 10, 1), QTime(0, 10, 0)));
     QVERIFY(rig.minuteRefresh());
-    QCOMPARE(rig.c().Label9->text(), QStringLiteral("00:10:00"));
-    QCOMPARE(rig.c().lvychodS->text(), QStringLiteral("6:59"));
-    QCOMPARE(rig.c().lzapadS->text(), QStringLiteral("18:43"));
-    QCOMPARE(rig.c().PaintBox1->toolTip(), QStringLiteral("Krátkodobá předpověď:\nhezké počasí"));
+    QCOMPARE(rig.c().lastUpdateLabel->text(), QStringLiteral("00:10:00"));
+    QCOMPARE(rig.c().sunriseLabel->text(), QStringLiteral("6:59"));
+    QCOMPARE(rig.c().sunsetLabel->text(), QStringLiteral("18:43"));
+    QCOMPARE(rig.c().forecastPicture->toolTip(), QStringLiteral("Krátkodobá předpověď:\nhezké počasí"));
 }
 
 // Hosts written without a scheme: each address gets its own. The version file alone is asked for
@@ -918,9 +921,9 @@ void TestApp::schemesWithSchemelessHosts()
                                 QStringLiteral("https /realtov.txt no-cache"),
                                 QStringLiteral("https /realtr.txt no-cache")}));
     // The pages opened in the browser: the station's page over HTTP, the download page over HTTPS.
-    QVERIFY(!rig.c().Image5->isHidden());
-    QTest::mouseClick(rig.c().Image5, Qt::LeftButton);
-    QTest::mouseClick(rig.c().VrHyperButton2, Qt::LeftButton);
+    QVERIFY(!rig.c().newVersionPicture->isHidden());
+    QTest::mouseClick(rig.c().newVersionPicture, Qt::LeftButton);
+    QTest::mouseClick(rig.c().webPageButton, Qt::LeftButton);
     QCOMPARE(rig.opened.size(), 2);
     QCOMPARE(rig.opened.at(0).scheme() + QLatin1Char(' ') + rig.opened.at(0).path(),
              QStringLiteral("https /apky.htm"));

@@ -59,7 +59,7 @@ QList<int> ShownStations(const QSignalSpy& shown)
 
 QList<QWidget*> MakerControls(const MainWindow::Controls& c)
 {
-    return {c.hbbtnImportExcel2, c.VrHyperButton2, c.Label18, c.labAladin, c.Label21};
+    return {c.graphsButton, c.webPageButton, c.recordsLink, c.aladinLink, c.forecastLink};
 }
 } // namespace
 
@@ -83,37 +83,37 @@ class TestAppOwnStations : public QObject
         QCOMPARE(rig.shell->selectedStation(), kOwn1);
         QVERIFY(rig.server.requestLog().contains(QStringLiteral("/vlastni/imperial.txt")));
         QCOMPARE(rig.main->windowTitle(), QStringLiteral("Vetrnik-Zahrada 250 m n.m."));
-        QVERIFY(c.Image1->isHidden());
+        QVERIFY(c.commErrorPicture->isHidden());
 
         // The numbers the line carries, converted here by hand: °F, inches of mercury.
         const QByteArray line = standin::OwnFeedLine(standin::OwnFeed::Imperial, kNoon);
         const double celsius = (Field(line, 3).toDouble() - 32.0) * 5.0 / 9.0;
         const double hPa = Field(line, 11).toDouble() * 33.8638866667;
-        QCOMPARE(c.Label1->text(), FormatTemperature(celsius, 5));
-        QCOMPARE(c.Label5->text(), FormatFixed(hPa, 5, 1));
-        QCOMPARE(c.Label4->text(), FormatFixed(Field(line, 4).toDouble(), 5, 1));
+        QCOMPARE(c.temperatureLabel->text(), FormatTemperature(celsius, 5));
+        QCOMPARE(c.pressureLabel->text(), FormatFixed(hPa, 5, 1));
+        QCOMPARE(c.humidityLabel->text(), FormatFixed(Field(line, 4).toDouble(), 5, 1));
         // The same weather written in metric units gives the same reading within rounding.
         const QByteArray metric = standin::OwnFeedLine(standin::OwnFeed::Metric, kNoon);
         QVERIFY(std::abs(celsius - Field(metric, 3).toDouble()) <= 0.06);
         // The common layout has no day's average: missing, never 0.
-        QCOMPARE(c.Label10->text(), QStringLiteral("--,-"));
+        QCOMPARE(c.averageLabel->text(), QStringLiteral("--,-"));
         // Rain and wind are part of the common layout.
-        QVERIFY(c.lvitr->isVisibleTo(rig.main.get()));
-        QVERIFY(c.Label19->isVisibleTo(rig.main.get()));
-        QCOMPARE(c.lvitr->text(), FormatFixed(Field(line, 6).toDouble() * 1.609344, 4, 1));
+        QVERIFY(c.windSpeedLabel->isVisibleTo(rig.main.get()));
+        QVERIFY(c.rainRateLabel->isVisibleTo(rig.main.get()));
+        QCOMPARE(c.windSpeedLabel->text(), FormatFixed(Field(line, 6).toDouble() * 1.609344, 4, 1));
 
         // Sun times from the station's own coordinates, not the maker's station's.
         const int offset = rig.shell->SummerTimeOffset();
-        QCOMPARE(c.lvychodS->text(), SunriseSunsetAt(kLatitude, kLongitude, 5, 3, true, offset));
-        QCOMPARE(c.lzapadS->text(), SunriseSunsetAt(kLatitude, kLongitude, 5, 3, false, offset));
-        QVERIFY(c.lvychodS->text() != SunriseSunset(0, 5, 3, true, offset));
+        QCOMPARE(c.sunriseLabel->text(), SunriseSunsetAt(kLatitude, kLongitude, 5, 3, true, offset));
+        QCOMPARE(c.sunsetLabel->text(), SunriseSunsetAt(kLatitude, kLongitude, 5, 3, false, offset));
+        QVERIFY(c.sunriseLabel->text() != SunriseSunset(0, 5, 3, true, offset));
 
         // The row in the station panel and the tray tip carry the same reading.
         QVERIFY2(c.rows[kOwn1]->text().startsWith(QStringLiteral("Zahrada  ")), qPrintable(c.rows[kOwn1]->text()));
-        QVERIFY(c.rows[kOwn1]->text().endsWith(c.Label1->text() + QStringLiteral("°C")));
+        QVERIFY(c.rows[kOwn1]->text().endsWith(c.temperatureLabel->text() + QStringLiteral("°C")));
         QVERIFY(!c.lamps[kOwn1]->isOn());
-        QCOMPARE(rig.shell->trayIcon()->toolTip(),
-                 QStringLiteral("Vetrnik-Zahrada 250 m n.m. - ") + c.Label1->text() + QStringLiteral(" °C"));
+        QCOMPARE(rig.shell->trayIcon()->toolTip(), QStringLiteral("Vetrnik-Zahrada 250 m n.m. - ") +
+                                                       c.temperatureLabel->text() + QStringLiteral(" °C"));
         // The tray temperature: the same reading in whole degrees.
         rig.shell->setTemperatureInIcon(true);
         const std::optional<TrayFace> face = rig.shell->trayTemperature().shownFace();
@@ -136,12 +136,12 @@ class TestAppOwnStations : public QObject
         QVERIFY(rig.start());
         const MainWindow::Controls& c = rig.c();
         QCOMPARE(rig.main->windowTitle(), QStringLiteral("Vetrnik-Balkon"));
-        QCOMPARE(c.lvychodS->text(), QStringLiteral("--:--"));
-        QCOMPARE(c.lzapadS->text(), QStringLiteral("--:--"));
+        QCOMPARE(c.sunriseLabel->text(), QStringLiteral("--:--"));
+        QCOMPARE(c.sunsetLabel->text(), QStringLiteral("--:--"));
         // Field 59 of the metric feed is its feels-like temperature.
         const QByteArray line = standin::OwnFeedLine(standin::OwnFeed::Metric, kNoon);
-        QCOMPARE(c.lpocit->text(), FormatTemperature(Field(line, 59).toDouble(), 5));
-        QCOMPARE(c.Label1->text(), FormatTemperature(Field(line, 3).toDouble(), 5));
+        QCOMPARE(c.feelsLikeLabel->text(), FormatTemperature(Field(line, 59).toDouble(), 5));
+        QCOMPARE(c.temperatureLabel->text(), FormatTemperature(Field(line, 3).toDouble(), 5));
     }
 
     void missingPressureShownAsMissing()
@@ -155,12 +155,12 @@ class TestAppOwnStations : public QObject
         QVERIFY(rig.start());
         const MainWindow::Controls& c = rig.c();
         const QByteArray line = standin::OwnFeedLine(standin::OwnFeed::BrokenPressure, kNoon);
-        QCOMPARE(c.Label5->text(), QStringLiteral("--,-"));
-        QCOMPARE(c.PaintBox1->pictureIndex(), -1); // no forecast without pressure
+        QCOMPARE(c.pressureLabel->text(), QStringLiteral("--,-"));
+        QCOMPARE(c.forecastPicture->pictureIndex(), -1); // no forecast without pressure
         // The rest of the line is shown.
-        QCOMPARE(c.Label1->text(), FormatTemperature(Field(line, 3).toDouble(), 5));
-        QCOMPARE(c.Label4->text(), FormatFixed(Field(line, 4).toDouble(), 5, 1));
-        QVERIFY(c.Image1->isHidden());
+        QCOMPARE(c.temperatureLabel->text(), FormatTemperature(Field(line, 3).toDouble(), 5));
+        QCOMPARE(c.humidityLabel->text(), FormatFixed(Field(line, 4).toDouble(), 5, 1));
+        QVERIFY(c.commErrorPicture->isHidden());
     }
 
     void staleOwnStation()
@@ -181,12 +181,12 @@ class TestAppOwnStations : public QObject
         QVERIFY(c.lamps[kOwn1]->isOn());
         QCOMPARE(c.rows[kOwn1]->background(), QColor(255, 198, 198));
         QCOMPARE(c.rows[kOwn1]->toolTip(), message);
-        QVERIFY(!c.Vykricnik->isHidden());
-        QCOMPARE(c.Vykricnik->toolTip(), QStringLiteral("\n") + message);
+        QVERIFY(!c.staleMark->isHidden());
+        QCOMPARE(c.staleMark->toolTip(), QStringLiteral("\n") + message);
         // The minute refresh judges the last update: red, and the tray tip says so.
         QVERIFY(rig.minuteRefresh());
-        QCOMPARE(c.Label9->text(), QStringLiteral("10:00:00"));
-        QCOMPARE(c.Label9->textColor(), QColor(255, 0, 0));
+        QCOMPARE(c.lastUpdateLabel->text(), QStringLiteral("10:00:00"));
+        QCOMPARE(c.lastUpdateLabel->textColor(), QColor(255, 0, 0));
         QVERIFY2(rig.shell->trayIcon()->toolTip().endsWith(QStringLiteral(" °C !!!")),
                  qPrintable(rig.shell->trayIcon()->toolTip()));
 
@@ -195,8 +195,8 @@ class TestAppOwnStations : public QObject
         QVERIFY(rig.minuteRefresh());
         QVERIFY(!c.lamps[kOwn1]->isOn());
         QCOMPARE(c.rows[kOwn1]->background(), QColor(255, 230, 127));
-        QCOMPARE(c.Label9->textColor(), QColor(0, 0, 0));
-        QVERIFY(c.Vykricnik->isHidden());
+        QCOMPARE(c.lastUpdateLabel->textColor(), QColor(0, 0, 0));
+        QVERIFY(c.staleMark->isHidden());
     }
 
     void refusedLineChangesNothing_data()
@@ -225,7 +225,7 @@ class TestAppOwnStations : public QObject
         QVERIFY(rig.start());
         const MainWindow::Controls& c = rig.c();
         const ReadingsView before = rig.shell->refresher().shownReadings();
-        const QString temperature = c.Label1->text();
+        const QString temperature = c.temperatureLabel->text();
         const QString row = c.rows[kOwn1]->text();
         QVERIFY(temperature != QStringLiteral("--,-"));
 
@@ -239,11 +239,11 @@ class TestAppOwnStations : public QObject
         // Shown as plain text: markup in the feed is escaped, never drawn.
         QCOMPARE(c.rows[kOwn1]->toolTip(), PlainHint(QStringLiteral("Zahrada: ") + reason));
         // Nothing shown changed.
-        QCOMPARE(c.Label1->text(), temperature);
+        QCOMPARE(c.temperatureLabel->text(), temperature);
         QCOMPARE(c.rows[kOwn1]->text(), row);
         QCOMPARE(rig.shell->refresher().shownReadings().temperature, before.temperature);
         QCOMPARE(rig.shell->refresher().shownReadings().lastUpdate, before.lastUpdate);
-        QVERIFY(c.Image1->isHidden());
+        QVERIFY(c.commErrorPicture->isHidden());
     }
 
     void makerControlsDisabledForOwnStation()
@@ -266,8 +266,8 @@ class TestAppOwnStations : public QObject
         }
         // A click asks for nothing.
         rig.server.clearLog();
-        QTest::mouseClick(c.VrHyperButton2, Qt::LeftButton);
-        QTest::mouseClick(c.Label18, Qt::LeftButton);
+        QTest::mouseClick(c.webPageButton, Qt::LeftButton);
+        QTest::mouseClick(c.recordsLink, Qt::LeftButton);
         QVERIFY(rig.opened.isEmpty());
         QVERIFY(rig.main->findChild<QWidget*>(QStringLiteral("recordsBox")) == nullptr);
 
@@ -293,11 +293,11 @@ class TestAppOwnStations : public QObject
         QVERIFY(rig.start());
         const MainWindow::Controls& c = rig.c();
         QVERIFY(rig.switchStation(kOwn1));
-        QVERIFY(c.labAladin->isEnabled());
-        QVERIFY(c.Label21->isEnabled());
-        QVERIFY(!c.labAladin->toolTip().contains(QStringLiteral("vlastní stanici")));
-        for (QWidget* w : {static_cast<QWidget*>(c.hbbtnImportExcel2), static_cast<QWidget*>(c.VrHyperButton2),
-                           static_cast<QWidget*>(c.Label18)})
+        QVERIFY(c.aladinLink->isEnabled());
+        QVERIFY(c.forecastLink->isEnabled());
+        QVERIFY(!c.aladinLink->toolTip().contains(QStringLiteral("vlastní stanici")));
+        for (QWidget* w : {static_cast<QWidget*>(c.graphsButton), static_cast<QWidget*>(c.webPageButton),
+                           static_cast<QWidget*>(c.recordsLink)})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
         QCOMPARE(rig.shell->meteogramPlaces(), (MeteogramPlaces{22, QStringLiteral("Dubina~2640981"),
                                                                 QStringLiteral("Dubina~2640981")}));
@@ -360,7 +360,7 @@ class TestAppOwnStations : public QObject
         QVERIFY(c.rows[kOwn3]->isVisibleTo(rig.main.get()));
         QVERIFY(!c.rows[kOwn1 + 1]->isVisibleTo(rig.main.get()));
         QCOMPARE(rig.main->height(), MainWindow::ExpandedClientHeight + MainWindow::StationRowStep);
-        QVERIFY(c.rows[kOwn3]->geometry().bottom() < c.Panel1->height());
+        QVERIFY(c.rows[kOwn3]->geometry().bottom() < c.stationPanel->height());
         QVERIFY(c.rows[kOwn3]->text().startsWith(QStringLiteral("Chata & <b>les</b>  ")));
 
         // A click on an own row selects it, and its list entry is marked.

@@ -145,9 +145,10 @@ void TestAppParallel::startupAppliesInOrder()
         QVERIFY(args.at(1).toBool());
     for (int station : {0, 1, 2, 3})
         QVERIFY2(feedsAtFirstShown.contains(kFeedPaths.at(station)), qPrintable(kFeedPaths.at(station)));
-    QCOMPARE(rig.c().Label1->text(), FormatFixed(ServedReading(selected, kNoon).temperature.value, 5, 1));
+    QCOMPARE(rig.c().temperatureLabel->text(),
+             FormatFixed(ServedReading(selected, kNoon).temperature.value, 5, 1));
     QCOMPARE(FeedRequests(rig.server.requestLog()).count(kFeedPaths.at(selected)), 2);
-    QVERIFY(rig.c().Image1->isHidden());
+    QVERIFY(rig.c().commErrorPicture->isHidden());
     // Each station has its own local file, and none is left behind.
     for (int station = 0; station < StationCount; ++station)
         QVERIFY(!QFile::exists(rig.scratch.file(FeedQueue::localFileName(station))));
@@ -172,9 +173,9 @@ void TestAppParallel::minuteRefreshAppliesInOrder()
     QCOMPARE(feedsAtFirstShown.size(), 4);
     // The staleness join, Label9 and the tray tip follow the last feed.
     const FeedReading stale = ServedReading(1, kNoon.addSecs(120 - 2 * 3600));
-    QCOMPARE(rig.c().Vykricnik->toolTip(), QStringLiteral("\n") + StaleMessage(1, stale.date, stale.time));
+    QCOMPARE(rig.c().staleMark->toolTip(), QStringLiteral("\n") + StaleMessage(1, stale.date, stale.time));
     const FeedReading r = ServedReading(2, kNoon.addSecs(120));
-    QCOMPARE(rig.c().Label9->text(), r.time);
+    QCOMPARE(rig.c().lastUpdateLabel->text(), r.time);
     QCOMPARE(rig.shell->trayIcon()->toolTip(),
              TrayTipText(Station(2).title, FormatFixed(r.temperature.value, 5, 1), false));
 }
@@ -241,7 +242,7 @@ void TestAppParallel::oneFeedFails()
                 : StationRowText(station, ServedReading(station, Clock::now()).temperature.value);
         QCOMPARE(rig.c().rows[station]->text(), expected);
     }
-    QCOMPARE(!rig.c().Image1->isHidden(), errorShown);
+    QCOMPARE(!rig.c().commErrorPicture->isHidden(), errorShown);
     // Only a feed that arrived but could not be read stays on disk, under its station's own name.
     QStringList left;
     for (int station = 0; station < StationCount; ++station)
@@ -258,9 +259,9 @@ void TestAppParallel::slowVersionFileDelaysNothing()
     QVERIFY(rig.start());
     // The start-up has ended without the version file; its picture comes when the file does.
     QVERIFY(rig.main->isVisible());
-    QCOMPARE(rig.c().Label1->text(), FormatFixed(ServedReading(0, kNoon).temperature.value, 5, 1));
-    QVERIFY(rig.c().Image5->isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.c().Image5->isHidden(), 10000);
+    QCOMPARE(rig.c().temperatureLabel->text(), FormatFixed(ServedReading(0, kNoon).temperature.value, 5, 1));
+    QVERIFY(rig.c().newVersionPicture->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.c().newVersionPicture->isHidden(), 10000);
 }
 
 void TestAppParallel::dependenciesArriveLast_data()
@@ -288,7 +289,7 @@ void TestAppParallel::dependenciesArriveLast()
         if (station == 0)
             recordsLoaded.append(rig.shell->refresher().dailyRecords().loaded);
         if (station == selected && ok)
-            sunrises.append(rig.c().lvychodS->text());
+            sunrises.append(rig.c().sunriseLabel->text());
     });
     QSignalSpy summerTimeServed(&rig.server, &StandinServer::requestServed);
     QVERIFY(rig.start());
@@ -324,13 +325,13 @@ void TestAppParallel::switchDuringRefresh()
     QVERIFY(switched.wait(10000) || switched.count() == 1);
     QCOMPARE(minuteDone.count(), 0); // the switch was shown while the refresh still ran
     const FeedReading fresh = ServedReading(2, later);
-    QCOMPARE(rig.c().Label9->text(), fresh.time);
+    QCOMPARE(rig.c().lastUpdateLabel->text(), fresh.time);
     QVERIFY(minuteDone.wait(10000) || minuteDone.count() == 1);
     // The refresh's older copy of station 2 and its station 0 leave the new station's readings alone.
-    QCOMPARE(rig.c().Label9->text(), fresh.time);
-    QCOMPARE(rig.c().Label1->text(), FormatFixed(fresh.temperature.value, 5, 1));
+    QCOMPARE(rig.c().lastUpdateLabel->text(), fresh.time);
+    QCOMPARE(rig.c().temperatureLabel->text(), FormatFixed(fresh.temperature.value, 5, 1));
     QCOMPARE(rig.c().rows[2]->text(), StationRowText(2, fresh.temperature.value));
-    QCOMPARE(rig.c().Label10->text(), FormatFixed(fresh.averageTemperature.value, 5, 1));
+    QCOMPARE(rig.c().averageLabel->text(), FormatFixed(fresh.averageTemperature.value, 5, 1));
     QCOMPARE(rig.main->windowTitle(), Station(2).title);
     QCOMPARE(ServedReading(2, kNoon).time == fresh.time, false);
 }
@@ -361,25 +362,25 @@ void TestAppParallel::silentServer()
     // away): no readings yet, no minute timer yet.
     QTRY_VERIFY_WITH_TIMEOUT(rig.main->isVisible(), 3500);
     QVERIFY(rig.shell->isMainWindowShown());
-    QCOMPARE(rig.c().Label1->text(), QStringLiteral("--,-"));
+    QCOMPARE(rig.c().temperatureLabel->text(), QStringLiteral("--,-"));
     QVERIFY(rig.loading.isNull() || !rig.loading->isVisible());
     QVERIFY(rig.shell->trayIcon()->isVisible() || !QSystemTrayIcon::isSystemTrayAvailable());
     QCOMPARE(rig.shell->trayIcon()->toolTip(), Station(0).title + QStringLiteral(" - --,- °C"));
-    QVERIFY(!rig.c().Timer1->isActive());
+    QVERIFY(!rig.c().minuteRefreshTimer->isActive());
     QCOMPARE(started.count(), 0);
     // Later the readings fill in (or the error image tells that they never came).
     QVERIFY(started.wait(20000) || started.count() == 1);
-    QVERIFY(rig.c().Timer1->isActive());
+    QVERIFY(rig.c().minuteRefreshTimer->isActive());
     QVERIFY(rig.main->isVisible());
     if (answersLate) {
         const FeedReading r = ServedReading(0, kNoon);
-        QCOMPARE(rig.c().Label1->text(), FormatFixed(r.temperature.value, 5, 1));
+        QCOMPARE(rig.c().temperatureLabel->text(), FormatFixed(r.temperature.value, 5, 1));
         QCOMPARE(rig.shell->trayIcon()->toolTip(),
-                 TrayTipText(Station(0).title, rig.c().Label1->text(), false));
-        QVERIFY(rig.c().Image1->isHidden());
+                 TrayTipText(Station(0).title, rig.c().temperatureLabel->text(), false));
+        QVERIFY(rig.c().commErrorPicture->isHidden());
     } else {
-        QCOMPARE(rig.c().Label1->text(), QStringLiteral("--,-"));
-        QVERIFY(!rig.c().Image1->isHidden());
+        QCOMPARE(rig.c().temperatureLabel->text(), QStringLiteral("--,-"));
+        QVERIFY(!rig.c().commErrorPicture->isHidden());
     }
 }
 

@@ -72,16 +72,17 @@ void TestAppPlainText::serverTextShownLiterally()
     const QString stale = StaleMessage(0, date, time);
     QVERIFY(stale.contains(markup));
 
-    QVERIFY(!c.Vykricnik->isHidden());
-    QCOMPARE(ShownHint(c.Vykricnik), QStringLiteral("\n") + stale);
+    QVERIFY(!c.staleMark->isHidden());
+    QCOMPARE(ShownHint(c.staleMark), QStringLiteral("\n") + stale);
     QCOMPARE(ShownHint(c.rows[0]), stale);
-    QCOMPARE(c.Label9->text(), time);
-    QCOMPARE(c.Label9->textFormat(), Qt::PlainText);
-    QCOMPARE(ShownHint(c.Label9), QStringLiteral("Poslední aktualizace:\n") + date + QLatin1Char(' ') + time);
-    QCOMPARE(ShownHint(c.Label7), QStringLiteral("maximální teplota v\n") + maxTime);
-    QCOMPARE(ShownHint(c.Label8), QStringLiteral("minimální teplota v\n") + minTime);
+    QCOMPARE(c.lastUpdateLabel->text(), time);
+    QCOMPARE(c.lastUpdateLabel->textFormat(), Qt::PlainText);
+    QCOMPARE(ShownHint(c.lastUpdateLabel),
+             QStringLiteral("Poslední aktualizace:\n") + date + QLatin1Char(' ') + time);
+    QCOMPARE(ShownHint(c.maximumLabel), QStringLiteral("maximální teplota v\n") + maxTime);
+    QCOMPARE(ShownHint(c.minimumLabel), QStringLiteral("minimální teplota v\n") + minTime);
 
-    QTest::mouseClick(c.Label18, Qt::LeftButton);
+    QTest::mouseClick(c.recordsLink, Qt::LeftButton);
     auto* box = rig.main->findChild<QMessageBox*>(QStringLiteral("recordsBox"));
     QVERIFY(box);
     QCOMPARE(box->textFormat(), Qt::PlainText);

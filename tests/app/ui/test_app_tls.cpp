@@ -86,15 +86,15 @@ void TestAppTls::feedsOverTls()
     const QString expected = FormatFixed(served.temperature.value, 5, 1);
     const QStringList log = server.requestLog();
     if (readingsShown) {
-        QCOMPARE(c.Label1->text(), expected);
-        QVERIFY(!c.Image1->isVisible());
+        QCOMPARE(c.temperatureLabel->text(), expected);
+        QVERIFY(!c.commErrorPicture->isVisible());
         QVERIFY(log.contains(QStringLiteral("/realtime.txt")));
     } else {
         // The handshake is refused: no request reaches the server, the error image shows and the
         // readings keep their placeholders.
         QVERIFY(!log.contains(QStringLiteral("/realtime.txt")));
-        QVERIFY(c.Image1->isVisible());
-        QVERIFY(c.Label1->text() != expected);
+        QVERIFY(c.commErrorPicture->isVisible());
+        QVERIFY(c.temperatureLabel->text() != expected);
     }
     app.shutdown();
 }

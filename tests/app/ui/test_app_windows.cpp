@@ -185,12 +185,14 @@ void TestAppWindows::controlsHiddenAtDesign()
     w.show();
     const MainWindow::Controls& c = w.controls();
     // Hidden at design: the rain group, the warning mark, both status pictures, the station rows.
-    for (QWidget* hidden : std::initializer_list<QWidget*>{c.Image3, c.Label19, c.Label20, c.Vykricnik,
-                                                           c.Image1, c.Image5, c.rows[0], c.rows[4]})
+    for (QWidget* hidden :
+         std::initializer_list<QWidget*>{c.rainPicture, c.rainRateLabel, c.rainTodayLabel, c.staleMark,
+                                         c.commErrorPicture, c.newVersionPicture, c.rows[0], c.rows[4]})
         QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
-    for (QWidget* shown : std::initializer_list<QWidget*>{c.Image4, c.Label11, c.lvitr, c.Label9, c.Panel2})
+    for (QWidget* shown : std::initializer_list<QWidget*>{c.windPicture, c.windUnitLabel, c.windSpeedLabel,
+                                                          c.lastUpdateLabel, c.stationPanelBar})
         QVERIFY2(shown->isVisible(), qPrintable(shown->objectName()));
-    QCOMPARE(c.Label9->text(), QStringLiteral("23:59:59"));
+    QCOMPARE(c.lastUpdateLabel->text(), QStringLiteral("23:59:59"));
     QCOMPARE(w.objectName(), QStringLiteral("TForm1"));
     QCOMPARE(w.size(), QSize(232, 291));
     QCOMPARE(w.palette().color(QPalette::Window), QColor(255, 240, 178));
@@ -235,16 +237,16 @@ void TestAppWindows::panelBar()
     MainWindow w;
     w.show();
     const MainWindow::Controls& c = w.controls();
-    QCOMPARE(c.Panel1->geometry(), QRect(0, 257, 232, 34));
-    QCOMPARE(c.Panel2->text(), QStringLiteral("Z O B R A Z I T   S T A N I C E"));
-    QTest::mouseClick(c.Panel2, Qt::LeftButton);
+    QCOMPARE(c.stationPanel->geometry(), QRect(0, 257, 232, 34));
+    QCOMPARE(c.stationPanelBar->text(), QStringLiteral("Z O B R A Z I T   S T A N I C E"));
+    QTest::mouseClick(c.stationPanelBar, Qt::LeftButton);
     QCOMPARE(w.height(), 432);
-    QCOMPARE(c.Panel1->geometry(), QRect(0, 257, 232, 175));
-    QCOMPARE(c.Panel2->text(), QStringLiteral("S K R Ý T   S T A N I C E"));
+    QCOMPARE(c.stationPanel->geometry(), QRect(0, 257, 232, 175));
+    QCOMPARE(c.stationPanelBar->text(), QStringLiteral("S K R Ý T   S T A N I C E"));
     // The caption keeps its box in the bar: moved up by the capital's accent, the accent would be
     // cut away by the bar's edge.
-    QCOMPARE(c.Panel2->pos(), QPoint(1, 1));
-    QVERIFY(c.Panel1->rect().contains(c.Panel2->geometry()));
+    QCOMPARE(c.stationPanelBar->pos(), QPoint(1, 1));
+    QVERIFY(c.stationPanel->rect().contains(c.stationPanelBar->geometry()));
     for (int i = 0; i < 4; ++i)
         QVERIFY(c.rows[i]->isVisible());
     QVERIFY(!c.rows[4]->isVisible());
@@ -254,14 +256,14 @@ void TestAppWindows::panelBar()
         QCOMPARE(c.lamps[i]->geometry(), QRect(160, rowY[i], 15, 15));
         QCOMPARE(c.rows[i]->pos(), QPoint(10, rowY[i]));
     }
-    QTest::mouseClick(c.Panel2, Qt::LeftButton);
+    QTest::mouseClick(c.stationPanelBar, Qt::LeftButton);
     QCOMPARE(w.height(), 291);
-    QCOMPARE(c.Panel1->height(), 34);
-    QCOMPARE(c.Panel2->text(), QStringLiteral("Z O B R A Z I T   S T A N I C E"));
+    QCOMPARE(c.stationPanel->height(), 34);
+    QCOMPARE(c.stationPanelBar->text(), QStringLiteral("Z O B R A Z I T   S T A N I C E"));
     for (int i = 0; i < 5; ++i)
         QVERIFY(!c.rows[i]->isVisible());
     // A click on a row reports its station.
-    QTest::mouseClick(c.Panel2, Qt::LeftButton);
+    QTest::mouseClick(c.stationPanelBar, Qt::LeftButton);
     QSignalSpy rows(&w, &MainWindow::stationRowClicked);
     QTest::mouseClick(c.rows[2], Qt::LeftButton);
     QCOMPARE(rows.count(), 1);
@@ -317,7 +319,7 @@ void TestAppWindows::capitalAccentsDrawn()
     if (kind == QLatin1String("panel bar")) {
         window.show();
         window.togglePanel();
-        label = window.controls().Panel2;
+        label = window.controls().stationPanelBar;
         QCOMPARE(label->text(), accented);
     } else {
         label = new Label(&parent, "probe", 10, 10, accented, 11);
@@ -480,13 +482,13 @@ void TestAppWindows::errorImageAboveVersionImage()
 {
     MainWindow w;
     const MainWindow::Controls& c = w.controls();
-    c.Image5->show();
-    c.Image1->show();
-    const QPoint inside = c.Image1->geometry().center();
-    QVERIFY(c.Image5->geometry().contains(inside));
-    QCOMPARE(w.childAt(inside), c.Image1);
-    c.Image1->hide();
-    QCOMPARE(w.childAt(inside), c.Image5);
+    c.newVersionPicture->show();
+    c.commErrorPicture->show();
+    const QPoint inside = c.commErrorPicture->geometry().center();
+    QVERIFY(c.newVersionPicture->geometry().contains(inside));
+    QCOMPARE(w.childAt(inside), c.commErrorPicture);
+    c.commErrorPicture->hide();
+    QCOMPARE(w.childAt(inside), c.newVersionPicture);
 }
 
 // The rain readings written across the gauge's foot are drawn over the picture.
@@ -495,12 +497,13 @@ void TestAppWindows::rainReadingsAboveTheGauge()
     MainWindow w;
     const MainWindow::Controls& c = w.controls();
     w.SetRainGroupVisible(true);
-    for (QWidget* reading : {static_cast<QWidget*>(c.Label19), static_cast<QWidget*>(c.Label20)}) {
-        const QRect overlap = reading->geometry().intersected(c.Image3->geometry());
+    for (QWidget* reading :
+         {static_cast<QWidget*>(c.rainRateLabel), static_cast<QWidget*>(c.rainTodayLabel)}) {
+        const QRect overlap = reading->geometry().intersected(c.rainPicture->geometry());
         if (!overlap.isEmpty())
             QCOMPARE(w.childAt(overlap.center()), reading);
     }
-    QVERIFY(c.Label19->geometry().intersects(c.Image3->geometry()));
+    QVERIFY(c.rainRateLabel->geometry().intersects(c.rainPicture->geometry()));
 }
 
 void TestAppWindows::settingsWindowMarksLastEntryBeyondList()
@@ -573,8 +576,8 @@ void TestAppWindows::hintSettings()
     QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
     QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(255, 255, 0));
     MainWindow w;
-    QCOMPARE(w.controls().Label1->toolTipDuration(), 6000);
-    QCOMPARE(w.controls().PaintBox1->toolTipDuration(), 6000);
+    QCOMPARE(w.controls().temperatureLabel->toolTipDuration(), 6000);
+    QCOMPARE(w.controls().forecastPicture->toolTipDuration(), 6000);
 }
 
 void TestAppWindows::hintDisplayTimeInEveryWindow_data()

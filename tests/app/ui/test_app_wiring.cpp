@@ -132,7 +132,7 @@ void TestAppWiring::switchClosesTheForecastWindow()
     QVERIFY(rig.start());
     QWidget* forecast = rig.app->views()->window("TForm6");
     QVERIFY(forecast);
-    QTest::mouseClick(rig.main()->controls().Label21, Qt::LeftButton);
+    QTest::mouseClick(rig.main()->controls().forecastLink, Qt::LeftButton);
     QTRY_VERIFY(forecast->isVisible());
     rig.server.clearLog();
     QSignalSpy switched(rig.app->shell(), &AppShell::stationSwitched);
@@ -151,13 +151,13 @@ void TestAppWiring::warningsTimerReadsTheBulletin()
     QVERIFY(rig.start());
     QTRY_VERIFY(!rig.app->warnings()->isBusy());
     rig.server.clearLog();
-    QVERIFY(QMetaObject::invokeMethod(rig.main()->controls().Timer4, "timeout"));
+    QVERIFY(QMetaObject::invokeMethod(rig.main()->controls().warningsTimer, "timeout"));
     QTRY_VERIFY(rig.server.requestLog().contains(BulletinPath));
     // Timer1's tick is the minute refresh: the four offered feeds.
     QTRY_VERIFY(!rig.app->warnings()->isBusy());
     rig.server.clearLog();
     QSignalSpy minute(rig.app->shell(), &AppShell::minuteRefreshDone);
-    QVERIFY(QMetaObject::invokeMethod(rig.main()->controls().Timer1, "timeout"));
+    QVERIFY(QMetaObject::invokeMethod(rig.main()->controls().minuteRefreshTimer, "timeout"));
     QVERIFY(minute.wait(30000) || minute.count() == 1);
     QCOMPARE(rig.server.requestLog().size(), 4);
 }
@@ -167,7 +167,7 @@ void TestAppWiring::wKeyMovesTheOpenWindows()
     WidgetRig rig;
     QVERIFY(rig.start());
     QWidget* warnings = rig.app->warnings()->window();
-    QTest::mouseClick(rig.main()->controls().Label12, Qt::LeftButton);
+    QTest::mouseClick(rig.main()->controls().warningsLink, Qt::LeftButton);
     QTRY_VERIFY(warnings->isVisible());
     warnings->move(400, 300);
     rig.main()->move(300, 300);
@@ -195,13 +195,13 @@ void TestAppWiring::forecastDownloadFailureShowsTheErrorImage()
     WidgetRig rig;
     QVERIFY(rig.start());
     QTRY_VERIFY(!rig.app->warnings()->isBusy());
-    QVERIFY(rig.main()->controls().Image1->isHidden());
+    QVERIFY(rig.main()->controls().commErrorPicture->isHidden());
     StandinFault fault;
     fault.kind = StandinFault::Kind::Status;
     fault.status = 404;
     rig.server.setFault(ForecastMeteogramPath(0), fault);
-    QTest::mouseClick(rig.main()->controls().Label21, Qt::LeftButton);
-    QTRY_VERIFY(!rig.main()->controls().Image1->isHidden());
+    QTest::mouseClick(rig.main()->controls().forecastLink, Qt::LeftButton);
+    QTRY_VERIFY(!rig.main()->controls().commErrorPicture->isHidden());
     QVERIFY(!rig.app->views()->window("TForm6")->isVisible());
 }
 
@@ -248,7 +248,7 @@ void TestAppWiring::endingLeavesTheOpenWindowsAlone()
     QTRY_VERIFY(!rig.app->warnings()->isBusy());
     // The warnings window is open when the user closes the main window.
     QWidget* warnings = rig.app->warnings()->window();
-    QTest::mouseClick(rig.main()->controls().Label12, Qt::LeftButton);
+    QTest::mouseClick(rig.main()->controls().warningsLink, Qt::LeftButton);
     QTRY_VERIFY(warnings->isVisible());
     QTRY_VERIFY(!rig.app->warnings()->isBusy());
     QVERIFY(Settings(rig.ini).acknowledgedIssued().isEmpty());
@@ -293,8 +293,8 @@ void TestAppWiring::acknowledgedBulletinReadAtStartup()
     QVERIFY(rig.start());
     QTRY_VERIFY(rig.server.requestLog().contains(BulletinPath));
     QTRY_VERIFY(!rig.app->warnings()->isBusy());
-    QCOMPARE(rig.main()->controls().Label12->textColor(), color);
-    QVERIFY(rig.main()->controls().Image1->isHidden());
+    QCOMPARE(rig.main()->controls().warningsLink->textColor(), color);
+    QVERIFY(rig.main()->controls().commErrorPicture->isHidden());
 }
 
 void TestAppWiring::bulletinFailureShowsTheErrorImage()
@@ -305,10 +305,10 @@ void TestAppWiring::bulletinFailureShowsTheErrorImage()
     fault.status = 500;
     rig.server.setFault(BulletinPath, fault);
     QVERIFY(rig.start());
-    QVERIFY(rig.main()->controls().Image1->isHidden()); // the station downloads went well
+    QVERIFY(rig.main()->controls().commErrorPicture->isHidden()); // the station downloads went well
     QTRY_VERIFY(rig.server.requestLog().contains(BulletinPath));
     QTRY_VERIFY(!rig.app->warnings()->isBusy());
-    QVERIFY(!rig.main()->controls().Image1->isHidden());
+    QVERIFY(!rig.main()->controls().commErrorPicture->isHidden());
 }
 
 // The summer-time offset read at start-up chooses the ALADIN run: at 13:20 of a summer day the

@@ -46,7 +46,7 @@ void TestFirstStart::deadServerLineAndItsLinks()
                             "stanici, nebo si prohlédněte ukázku.")
                  .arg(dead.httpUrl()));
     // The communication-error picture shows as well.
-    QVERIFY(!main->controls().Image1->isHidden());
+    QVERIFY(!main->controls().commErrorPicture->isHidden());
 
     auto* demoLink = main->findChild<Label*>(QStringLiteral("firstStartDemoLink"));
     auto* ownLink = main->findChild<Label*>(QStringLiteral("firstStartOwnLink"));

@@ -141,7 +141,7 @@ void TestTray::offByDefault()
     QVERIFY(rig.minuteRefresh());
     QCOMPARE(rig.shell->trayTemperature().drawCount(), 0);
     QCOMPARE(rig.shell->trayIcon()->toolTip(),
-             TrayTipText(rig.main->windowTitle(), rig.c().Label1->text(), false));
+             TrayTipText(rig.main->windowTitle(), rig.c().temperatureLabel->text(), false));
 }
 
 void TestTray::iconFollowsReadings()
@@ -153,11 +153,11 @@ void TestTray::iconFollowsReadings()
     QSystemTrayIcon* tray = rig.shell->trayIcon();
     QVERIFY(rig.shell->temperatureInIcon());
     QVERIFY(icon.shownFace());
-    QCOMPARE(*icon.shownFace(), TrayFaceFor(c.Label1->text(), false, false));
+    QCOMPARE(*icon.shownFace(), TrayFaceFor(c.temperatureLabel->text(), false, false));
     QVERIFY(icon.shownFace()->text != TrayFaceNoValue);
     QCOMPARE(icon.drawCount(), 1);
     // The tip is the same as without the option.
-    QCOMPARE(tray->toolTip(), TrayTipText(rig.main->windowTitle(), c.Label1->text(), false));
+    QCOMPARE(tray->toolTip(), TrayTipText(rig.main->windowTitle(), c.temperatureLabel->text(), false));
 
     // The same reading again (the clock stands still): no new picture.
     const qint64 picture = tray->icon().cacheKey();
@@ -169,7 +169,7 @@ void TestTray::iconFollowsReadings()
     rig.server.setStationStale(0, true);
     QVERIFY(rig.minuteRefresh());
     QCOMPARE(icon.shownFace()->mark, TrayFaceMark::Stale);
-    QCOMPARE(*icon.shownFace(), TrayFaceFor(c.Label1->text(), true, false));
+    QCOMPARE(*icon.shownFace(), TrayFaceFor(c.temperatureLabel->text(), true, false));
     QCOMPARE(icon.drawCount(), 2);
     QVERIFY(tray->icon().cacheKey() != picture);
     QVERIFY(tray->toolTip().endsWith(QStringLiteral(" °C !!!")));
@@ -177,7 +177,7 @@ void TestTray::iconFollowsReadings()
     // No server: the downloads fail and the icon says so.
     rig.server.stop();
     QVERIFY(rig.minuteRefresh());
-    QVERIFY(!c.Image1->isHidden());
+    QVERIFY(!c.commErrorPicture->isHidden());
     QCOMPARE(icon.shownFace()->mark, TrayFaceMark::Failed);
     QCOMPARE(icon.drawCount(), 3);
 
@@ -234,9 +234,9 @@ void TestTray::windowAndTrayAgree()
     QVERIFY(rig.start());
     QVERIFY(rig.minuteRefresh()); // the last-update test has judged the reading: current
     const MainWindow::Controls& c = rig.c();
-    QVERIFY(c.Image1->isHidden());
-    QCOMPARE(c.Label1->text(), shown);
-    QCOMPARE(c.Label1->textColor(), color);
+    QVERIFY(c.commErrorPicture->isHidden());
+    QCOMPARE(c.temperatureLabel->text(), shown);
+    QCOMPARE(c.temperatureLabel->textColor(), color);
     QVERIFY2(c.rows[0]->text().endsWith(shown + QStringLiteral("°C")), qPrintable(c.rows[0]->text()));
     QCOMPARE(c.rows[0]->textColor(), color);
     const TrayTemperatureIcon& icon = rig.shell->trayTemperature();
@@ -310,7 +310,7 @@ void TestTray::warningNotification()
     QVERIFY(started.wait(30000) || started.count() == 1);
     // The start-up's bulletin (the realistic one, warnings for the region) is read after the start.
     QTRY_VERIFY(!app.warnings()->isBusy());
-    QTRY_COMPARE(app.mainWindow()->controls().Label12->textColor(), DesignColors::Red);
+    QTRY_COMPARE(app.mainWindow()->controls().warningsLink->textColor(), DesignColors::Red);
     if (!option) {
         QCOMPARE(shown.size(), 0);
         return;

@@ -51,11 +51,11 @@ void TestSmallScreen::aladinFitsAndScrolls()
     });
     rig.requireStarted();
     WebAccess web;
-    QTimer timer2, timer3, timer5;
+    QTimer forecastTimer, radarTimer, mapTimer;
     ViewsModule::Hooks hooks;
     hooks.selectedStation = [] { return 0; };
     hooks.summerTimeOffset = [] { return 0; };
-    ViewsModule module(web, *rig.settings, hooks, &timer2, &timer3, &timer5);
+    ViewsModule module(web, *rig.settings, hooks, &forecastTimer, &radarTimer, &mapTimer);
     auto* window = qobject_cast<AladinWindow*>(module.window("TfrmAladin"));
     QVERIFY(window);
 

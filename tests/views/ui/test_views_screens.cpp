@@ -54,7 +54,7 @@ class TestViewsScreens : public QObject
 
     std::unique_ptr<StandinRig> rig;
     std::unique_ptr<WebAccess> web;
-    QTimer timer2, timer3, timer5;
+    QTimer forecastTimer, radarTimer, mapTimer;
     int station = 0;
     std::unique_ptr<ViewsModule> module;
 };
@@ -65,13 +65,14 @@ void TestViewsScreens::init()
     rig = std::make_unique<StandinRig>();
     QVERIFY(rig->started);
     web = std::make_unique<WebAccess>();
-    timer2.setInterval(900000);
-    timer3.setInterval(600000);
-    timer5.setInterval(360000);
+    forecastTimer.setInterval(900000);
+    radarTimer.setInterval(600000);
+    mapTimer.setInterval(360000);
     ViewsModule::Hooks hooks;
     hooks.selectedStation = [this] { return station; };
     hooks.summerTimeOffset = [] { return 0; };
-    module = std::make_unique<ViewsModule>(*web, *rig->settings, hooks, &timer2, &timer3, &timer5);
+    module =
+        std::make_unique<ViewsModule>(*web, *rig->settings, hooks, &forecastTimer, &radarTimer, &mapTimer);
 }
 
 void TestViewsScreens::cleanup()
