@@ -10,8 +10,9 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 OUT=${1:-screenshots}
 TOOL="$BUILD_DIR/bin/vetrnik-screenshots"
-if [ ! -x "$TOOL" ]; then
-  cmake --build "$BUILD_DIR" --target vetrnik-screenshots
+# The demo's picture runs the stand-in program beside the tool, as `vetrnik --demo` does.
+if [ ! -x "$TOOL" ] || [ ! -x "$BUILD_DIR/bin/vetrnik-standin" ]; then
+  cmake --build "$BUILD_DIR" --target vetrnik-screenshots vetrnik-standin
 fi
 # shellcheck source=scripts/fonts.sh
 source scripts/fonts.sh "$BUILD_DIR"

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QImage>
@@ -25,6 +26,7 @@
 #include <memory>
 
 #include "app/ui/datasourceswindow.h"
+#include "app/ui/demoservers.h"
 #include "app/ui/ownstationswindow.h"
 #include "net/webaccess.h"
 #include "app/rules.h"
@@ -34,6 +36,7 @@
 #include "app/ui/mainwindow.h"
 #include "app/ui/settingswindow.h"
 #include "app/ui/vetrnikapp.h"
+#include "core/ownstation.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "observations/trayface.h"
@@ -180,6 +183,34 @@ int shootTrayDesktop(const QDir& folder, const QString& name)
     return rc;
 }
 
+// A window with a caption strip above it that says what its title bar would: the window's title and
+// the application's display name after it, as the platform adds it (the offscreen platform draws no
+// decorations of its own).
+bool saveWithCaption(QWidget* w, const QDir& folder, const QString& name)
+{
+    const QPixmap body = w->grab();
+    const int strip = 24;
+    QString caption = w->windowTitle();
+    if (!QGuiApplication::applicationDisplayName().isEmpty() &&
+        QGuiApplication::applicationDisplayName() != QCoreApplication::applicationName())
+        caption += QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    const QFont font = DesignFont(12);
+    const int width = qMax(body.width(), QFontMetrics(font).horizontalAdvance(caption) + 12);
+    QImage picture(width, body.height() + strip, QImage::Format_ARGB32);
+    picture.fill(QColor(225, 225, 225));
+    QPainter p(&picture);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(6, 0, width - 12, strip), Qt::AlignVCenter | Qt::AlignLeft, caption);
+    p.drawPixmap(0, strip, body);
+    p.end();
+    const QString path = folder.filePath(name + QStringLiteral(".png"));
+    const bool ok = picture.save(path);
+    out() << (ok ? "wrote " : "FAILED ") << path << " (" << caption << ")\n";
+    out().flush();
+    return ok;
+}
+
 // Runs the steps one after another: each after its pause, and once nothing is downloading any
 // more (bounded, so that a stuck download still gives its pictures).
 using Steps = QList<std::pair<int, std::function<void()>>>;
@@ -198,6 +229,41 @@ void runSteps(std::shared_ptr<Steps> steps, QObject* context, std::function<bool
         step();
         runSteps(steps, context, idle);
     });
+}
+// The demo as `vetrnik --demo` runs it: the installed stand-in program as a child process on a
+// free port, a scratch settings file pointed at it, and the demo's mark in every caption.
+int shootDemo(const QDir& folder, QApplication& app)
+{
+    DemoServers servers;
+    QTemporaryDir scratch;
+    if (!scratch.isValid() || !servers.start()) {
+        out() << "FAILED demo: " << servers.errorText() << "\n";
+        return 2;
+    }
+    AppPaths::setOverrideFolder(scratch.path());
+    const QString ini = scratch.filePath(QStringLiteral("vetrnik.ini"));
+    {
+        Settings settings(ini);
+        for (Server s : {Server::Data, Server::Chmu, Server::MapPortal, Server::ForecastService})
+            settings.setServerHost(s, servers.url().toString());
+    }
+    QGuiApplication::setApplicationDisplayName(DemoDisplayName);
+    int rc = 2;
+    {
+        VetrnikApp demo(ini);
+        auto steps = std::make_shared<Steps>();
+        steps->append({1000, [&] {
+                           rc = saveWithCaption(demo.mainWindow(), folder, QStringLiteral("demo")) ? 0 : 2;
+                           QCoreApplication::exit(rc);
+                       }});
+        auto idle = [&] { return !demo.shell()->feedQueue().isBusy(); };
+        QObject::connect(demo.shell(), &AppShell::started, &app, [&] { runSteps(steps, &app, idle); });
+        demo.start();
+        app.exec();
+    }
+    QGuiApplication::setApplicationDisplayName(QString());
+    AppPaths::setOverrideFolder(QString());
+    return rc;
 }
 } // namespace
 
@@ -266,7 +332,25 @@ int main(int argc, char* argv[])
     if (!saveTraySheets(folder))
         return 1;
 
-    StandinScene scene;
+    // Two own stations beside the built-in ones: one publishing in imperial units, one with dotted
+    // dates in metric units.
+    StandinScene scene([](Settings& s) {
+        const QString host = s.serverHost(Server::Data);
+        OwnStation garden;
+        garden.name = QStringLiteral("Na zahradě");
+        garden.address = host + QStringLiteral("/vlastni/imperial.txt");
+        garden.latitude = 49.1953;
+        garden.longitude = 14.4394;
+        garden.altitude = 468;
+        s.setOwnStation(0, garden);
+        OwnStation cottage;
+        cottage.name = QStringLiteral("Chata");
+        cottage.address = host + QStringLiteral("/vlastni/dotdate.txt");
+        cottage.latitude = 48.8422839;
+        cottage.longitude = 14.5;
+        cottage.altitude = 520;
+        s.setOwnStation(1, cottage);
+    });
     if (!scene.started)
         return 1;
     scene.server.setVersionText(QStringLiteral("3,01")); // show the new-version picture too
@@ -299,6 +383,13 @@ int main(int argc, char* argv[])
                    }});
     steps->append({300, [&] {
                        shoot(main, "main-expanded");
+                       // The own station that publishes in imperial units, shown in metric.
+                       widget.shell()->SwitchStation(OwnStationFirstIndex);
+                   }});
+    steps->append({500, [&] {
+                       if (!saveWithCaption(main, folder, QStringLiteral("main-own-station")))
+                           ++failures;
+                       widget.shell()->SwitchStation(0);
                        widget.settingsWindow()->show();
                    }});
     steps->append({300, [&] {
@@ -360,5 +451,8 @@ int main(int argc, char* argv[])
     };
     QObject::connect(widget.shell(), &AppShell::started, &app, [&] { runSteps(steps, &app, idle); });
     widget.start();
-    return app.exec();
+    const int rc = app.exec();
+    if (rc != 0)
+        return rc;
+    return shootDemo(folder, app);
 }
