@@ -195,8 +195,12 @@ bool saveWithCaption(QWidget* w, const QDir& folder, const QString& name)
         QGuiApplication::applicationDisplayName() != QCoreApplication::applicationName())
         caption += QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
     const QFont font = DesignFont(12);
-    const int width = qMax(body.width(), QFontMetrics(font).horizontalAdvance(caption) + 12);
-    QImage picture(width, body.height() + strip, QImage::Format_ARGB32);
+    // In the window's own units, at its pixel ratio.
+    const qreal ratio = body.devicePixelRatio();
+    const QSize bodySize = (QSizeF(body.size()) / ratio).toSize();
+    const int width = qMax(bodySize.width(), QFontMetrics(font).horizontalAdvance(caption) + 12);
+    QImage picture(QSize(width, bodySize.height() + strip) * ratio, QImage::Format_ARGB32);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(QColor(225, 225, 225));
     QPainter p(&picture);
     p.setFont(font);
