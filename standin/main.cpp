@@ -50,6 +50,8 @@ bool ParseFault(const QString& faultText, StandinFault* fault)
         fault->kind = StandinFault::Kind::EndlessChunked;
     else if (kind == QLatin1String("html"))
         fault->kind = StandinFault::Kind::Html;
+    else if (kind == QLatin1String("redirect-loop"))
+        fault->kind = StandinFault::Kind::RedirectLoop;
     else if (kind == QLatin1String("trickle")) {
         fault->kind = StandinFault::Kind::Trickle;
         if (!arg.isEmpty()) {

@@ -419,6 +419,12 @@ void StandinServer::Private::respond(QTcpSocket* socket, bool tls, const Request
     if (request.method != "GET" && !head) {
         reply = {405, "text/plain; charset=us-ascii", "GET and HEAD only\n"};
         extraHeaders += "Allow: GET, HEAD\r\n";
+    } else if (fault.kind == Kind::RedirectLoop) {
+        reply = {302, "text/html; charset=utf-8", "<html><body><h1>302 Found</h1></body></html>\n"};
+        QUrl target = baseUrl(tls);
+        target.setPath(request.path);
+        target.setQuery(request.query);
+        extraHeaders += "Location: " + target.toEncoded() + "\r\n";
     } else if (fault.kind == Kind::Status) {
         reply.status = fault.status;
         reply.contentType = "text/html; charset=utf-8";

@@ -29,7 +29,8 @@ struct StandinFault
                         // bytes of the content a second, forever
         GifBomb,        // 200, an animated GIF of `gifFrames` one-pixel frames on a large logical
                         // screen (`gifScreen` × `gifScreen`): small on the wire, huge to decode
-        Html            // the content with markup in every text field (see standin::WithMarkup)
+        Html,           // the content with markup in every text field (see standin::WithMarkup)
+        RedirectLoop    // 302 to the same address, again and again
     };
     Kind kind = Kind::None;
     int status = 200;

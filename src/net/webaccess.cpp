@@ -407,6 +407,8 @@ void WebAccess::FetchBytes(const QUrl& url, qint64 maxBytes, QObject* context,
         result->httpStatus = status;
         if (transfer->m_abort == Transfer::Abort::TooLarge)
             result->outcome = Outcome::TooLarge;
+        else if (reply->error() == QNetworkReply::TooManyRedirectsError)
+            result->outcome = Outcome::RedirectLoop;
         else if (status == 0)
             result->outcome = Outcome::NoAnswer;
         else if (!isSuccessStatus(status))

@@ -20,6 +20,7 @@ struct FetchResult
         NoAnswer,   // no HTTP answer: refused, no such host, TLS failed, timed out
         HttpStatus, // the server answered with a status other than 2xx (httpStatus)
         TooLarge,   // the body is, or is announced as, longer than allowed
+        RedirectLoop, // redirected more often than a request follows (a loop, most likely)
         Failed,     // anything else (a connection cut mid-body, a body shorter than announced)
     };
     Outcome outcome = Outcome::Failed;

@@ -139,6 +139,9 @@ void DataSourcesWindow::tryRow(int index)
             answered = false;
             setStatus(row.status, QStringLiteral("Server neodpovídá."), true);
             break;
+        case FetchResult::Outcome::RedirectLoop:
+            setStatus(row.status, QStringLiteral("Server odpovídá, ale přesměrovává dokola."), true);
+            break;
         case FetchResult::Outcome::Failed:
             answered = false;
             setStatus(row.status, QStringLiteral("Spojení se serverem selhalo."), true);

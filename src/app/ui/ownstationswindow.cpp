@@ -48,6 +48,8 @@ QString fetchProblem(const FetchResult& result)
     case FetchResult::Outcome::TooLarge:
         return QStringLiteral("Odpověď serveru je větší než %1 kB, nejsou to data stanice.")
             .arg(OwnStationsWindow::MaxTrialBytes / 1024);
+    case FetchResult::Outcome::RedirectLoop:
+        return QStringLiteral("Server přesměrovává dokola, data na adrese nejsou.");
     case FetchResult::Outcome::Failed:
         break;
     }

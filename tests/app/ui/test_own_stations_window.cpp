@@ -145,6 +145,8 @@ class TestOwnStationsWindow : public QObject
                                    << QStringLiteral("Data nelze použít: Řádek má jen 20 polí (potřeba nejméně 57).");
         QTest::newRow("built-in feed is common too") << QStringLiteral("/realtime.txt") << QString();
         QTest::newRow("503") << QStringLiteral("status 503") << QStringLiteral("Server odpověděl chybou HTTP 503.");
+        QTest::newRow("redirect loop") << QStringLiteral("redirect loop")
+                                       << QStringLiteral("Server přesměrovává dokola, data na adrese nejsou.");
         QTest::newRow("endless body") << QStringLiteral("oversized")
                                       << QStringLiteral("Odpověď serveru je větší než 256 kB, nejsou to data stanice.");
     }
@@ -164,6 +166,11 @@ class TestOwnStationsWindow : public QObject
             StandinFault fault;
             fault.kind = StandinFault::Kind::Status;
             fault.status = 503;
+            w.rig.server.setFault(QStringLiteral("/vlastni/metric.txt"), fault);
+            address = w.feed(QStringLiteral("/vlastni/metric.txt"));
+        } else if (path == QLatin1String("redirect loop")) {
+            StandinFault fault;
+            fault.kind = StandinFault::Kind::RedirectLoop;
             w.rig.server.setFault(QStringLiteral("/vlastni/metric.txt"), fault);
             address = w.feed(QStringLiteral("/vlastni/metric.txt"));
         } else if (path == QLatin1String("oversized")) {
