@@ -210,6 +210,7 @@ bool isPlainFileName(const QString& name)
 struct WebAccess::Private
 {
     QNetworkAccessManager* manager = nullptr;
+    QString troubledFolder; // where the last download could not be written; "" when none
     Limits limits;
 #if QT_CONFIG(ssl)
     QList<QSslCertificate> extraCas;
@@ -316,6 +317,7 @@ void WebAccess::DownloadToFile(const QUrl& url, const QString& localPath, QObjec
     // 6.4 it does not report a failed flush of buffered data.
     auto file = std::make_unique<PartFile>(localPath);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        noteDiskWrite(false, localPath);
         callback.callLater(this, false);
         return;
     }
@@ -346,9 +348,10 @@ void WebAccess::DownloadToFile(const QUrl& url, const QString& localPath, QObjec
     connect(reply, &QNetworkReply::readyRead, transfer, drain);
 
     // The one reply path: read what is left, judge the outcome, release the reply.
-    connect(reply, &QNetworkReply::finished, transfer, [transfer, reply, out, drain, localPath] {
+    connect(reply, &QNetworkReply::finished, transfer, [this, transfer, reply, out, drain, localPath] {
         bool ok = transfer->m_abort == Transfer::Abort::None && reply->error() == QNetworkReply::NoError;
         ok = ok && drain();
+        const bool writeRefused = transfer->m_abort == Transfer::Abort::WriteFailed;
         if (ok)
             ok = isSuccessStatus(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
         const qint64 received = transfer->m_budget->taken();
@@ -361,12 +364,16 @@ void WebAccess::DownloadToFile(const QUrl& url, const QString& localPath, QObjec
         }
         // The file must hold every byte received before it replaces the previous one; a file that
         // is not renamed into place is removed with the transfer.
+        const bool bodyReceived = ok;
         ok = ok && out->size() == received;
         ok = ok && out->moveInto(localPath);
         if (ok && QFileInfo(localPath).size() != received) {
             QFile::remove(localPath); // short after all: never left behind as data
             ok = false;
         }
+        // The body came whole: whether it reached the disk is the disk's part.
+        if (writeRefused || bodyReceived)
+            noteDiskWrite(ok, localPath);
         transfer->finish(reply, ok);
     });
 }
@@ -427,6 +434,18 @@ void WebAccess::FetchBytes(const QUrl& url, qint64 maxBytes, QObject* context,
         }
         transfer->finish(reply, result->outcome == Outcome::Ok);
     });
+}
+
+void WebAccess::noteDiskWrite(bool written, const QString& localPath)
+{
+    const QString folder = written ? QString() : QFileInfo(localPath).absolutePath();
+    if (folder == d->troubledFolder)
+        return;
+    d->troubledFolder = folder;
+    if (written)
+        emit diskRecovered();
+    else
+        emit diskTrouble(folder);
 }
 
 QString WebAccess::ProbeAddress(const QString& url)

@@ -74,10 +74,17 @@ class WebAccess : public QObject
     // Every request as it is handed to the network: its address, and whether it bypasses the
     // caches (PurgeCacheEntry). For observers such as a log; nothing here depends on it.
     void requestSent(const QUrl& url, bool cacheBypassed);
+    // A download that reached this computer could not be written into its folder (a full disk, a
+    // folder that cannot be written): folder names where. Said when the trouble starts or moves to
+    // another folder; diskRecovered when a later download is written again.
+    void diskTrouble(const QString& folder);
+    void diskRecovered();
 
   private:
     // Time-outs, redirect policy, trusted certificates: the settings every request shares.
     QNetworkRequest prepareRequest(const QUrl& url) const;
+    // Whether the last download that got its body could write it (see diskTrouble).
+    void noteDiskWrite(bool written, const QString& localPath);
 
     struct Private;
     std::unique_ptr<Private> d;

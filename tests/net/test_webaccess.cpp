@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -382,24 +383,27 @@ void TestWebAccess::unreachableOrUnwritable_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<QString>("troubledFolder"); // diskTrouble's folder, relative; "-": none
 
     // A port held bound without listening: the connection is refused.
     QVERIFY(m_refusing.isBound());
     const QString refused = m_refusing.httpUrl() + QStringLiteral("/realtime.txt");
 
-    QTest::newRow("connection refused") << refused << QStringLiteral("realtime.txt");
+    QTest::newRow("connection refused") << refused << QStringLiteral("realtime.txt") << QStringLiteral("-");
     QTest::newRow("folder does not exist")
-        << QStringLiteral("SERVER") << QStringLiteral("missing/realtime.txt");
+        << QStringLiteral("SERVER") << QStringLiteral("missing/realtime.txt") << QStringLiteral("missing");
     QTest::newRow("deeper missing folder")
-        << QStringLiteral("SERVER") << QStringLiteral("a/b/c/realtime.txt");
-    QTest::newRow("relative address") << QStringLiteral("realtime.txt") << QStringLiteral("realtime.txt");
-    QTest::newRow("empty address") << QString() << QStringLiteral("realtime.txt");
+        << QStringLiteral("SERVER") << QStringLiteral("a/b/c/realtime.txt") << QStringLiteral("a/b/c");
+    QTest::newRow("relative address") << QStringLiteral("realtime.txt") << QStringLiteral("realtime.txt")
+                                      << QStringLiteral("-");
+    QTest::newRow("empty address") << QString() << QStringLiteral("realtime.txt") << QStringLiteral("-");
 }
 
 void TestWebAccess::unreachableOrUnwritable()
 {
     QFETCH(QString, url);
     QFETCH(QString, relativePath);
+    QFETCH(QString, troubledFolder);
 
     ScratchFolder scratch;
     RawServer server;
@@ -408,10 +412,18 @@ void TestWebAccess::unreachableOrUnwritable()
         url = server.url(QStringLiteral("/realtime.txt"));
 
     WebAccess web;
+    QSignalSpy trouble(&web, &WebAccess::diskTrouble);
     Outcome outcome;
     web.DownloadToFile(QUrl(url), scratch.file(relativePath), this, outcome.callback());
     QTRY_COMPARE(outcome.calls, 1);
     QVERIFY(!outcome.ok);
+    // Only a file that cannot be written is the disk's trouble; a network failure is not.
+    if (troubledFolder == QLatin1String("-")) {
+        QVERIFY(trouble.isEmpty());
+    } else {
+        QCOMPARE(trouble.count(), 1);
+        QCOMPARE(trouble.first().first().toString(), scratch.file(troubledFolder));
+    }
     // Nothing was created: no file, no folder.
     QCOMPARE(QDir(scratch.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
@@ -756,6 +768,8 @@ void TestWebAccess::fullDiskNeverSucceeds()
     writeFile(target, previous);
 
     WebAccess web;
+    QSignalSpy trouble(&web, &WebAccess::diskTrouble);
+    QSignalSpy recovered(&web, &WebAccess::diskRecovered);
     Outcome outcome;
     {
         FileSizeLimit full{static_cast<rlim_t>(room)};
@@ -766,6 +780,16 @@ void TestWebAccess::fullDiskNeverSucceeds()
     QVERIFY(!outcome.ok);
     QCOMPARE(readFile(target), previous);
     QCOMPARE(folderEntries(scratch.dir.path()), QStringList{QStringLiteral("rad.gif")});
+    // The disk is named as the trouble, once, with the folder; a download written again ends it.
+    QCOMPARE(trouble.count(), 1);
+    QCOMPARE(trouble.first().first().toString(), QFileInfo(scratch.dir.path()).absoluteFilePath());
+    QVERIFY(recovered.isEmpty());
+    Outcome again;
+    web.DownloadToFile(QUrl(server.url(QStringLiteral("/rad.gif"))), target, this, again.callback());
+    QTRY_COMPARE(again.calls, 1);
+    QVERIFY(again.ok);
+    QCOMPARE(recovered.count(), 1);
+    QCOMPARE(trouble.count(), 1);
 #endif
 }
 

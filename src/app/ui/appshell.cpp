@@ -93,6 +93,10 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
     connect(&m_main, &MainWindow::settingsClicked, this,
             [this] { m_settingsWindow.setVisible(!m_settingsWindow.isVisible()); });
     connect(&m_main, &MainWindow::webPageClicked, this, &AppShell::openWebPage);
+    // A download the disk refused: the communication-error picture says so instead of blaming the
+    // connection.
+    connect(&m_web, &WebAccess::diskTrouble, &m_main, &MainWindow::showDiskTrouble);
+    connect(&m_web, &WebAccess::diskRecovered, &m_main, &MainWindow::clearDiskTrouble);
     connect(&m_main, &MainWindow::newVersionClicked, this, &AppShell::openDownloadPage);
     connect(&m_main, &MainWindow::recordsClicked, this, &AppShell::ShowDailyRecords);
     connect(&m_main, &MainWindow::indoorReadingsRequested, this, &AppShell::ShowIndoorReadings);

@@ -1,5 +1,7 @@
 #include "app/ui/mainwindow.h"
 
+#include <QDir>
+
 #include <QFrame>
 #include <QLabel>
 
@@ -16,6 +18,8 @@ namespace {
 const QString kShowStations = QStringLiteral("Z O B R A Z I T   S T A N I C E");
 const QString kHideStations = QStringLiteral("S K R Ý T   S T A N I C E");
 const QString kCommunicationError = QStringLiteral("CHYBA KOMUNIKACE : Nepovedlo se navázat spojení.");
+const QString kDiskTrouble =
+    QStringLiteral("CHYBA ZÁPISU : Disk je plný nebo do složky nelze zapisovat. Stažená data se neuložila do %1");
 constexpr int kRowY[5] = {45, 67, 92, 117, 142};
 
 QTimer* makeTimer(QObject* parent, const char* name, int intervalMs)
@@ -360,6 +364,16 @@ void SetAvailable(const std::pair<QWidget*, QString>& control, bool available, c
     SetHint(control.first, available ? control.second : why);
 }
 } // namespace
+
+void MainWindow::showDiskTrouble(const QString& folder)
+{
+    SetHint(c.commErrorPicture, kDiskTrouble.arg(QDir::toNativeSeparators(folder)));
+}
+
+void MainWindow::clearDiskTrouble()
+{
+    SetHint(c.commErrorPicture, kCommunicationError);
+}
 
 void MainWindow::setMakerDataAvailable(bool available, const QString& why)
 {

@@ -113,6 +113,10 @@ class MainWindow : public QWidget
     QString firstStartNoticeText() const;
     // The last-update label's colour: red when stale, else black.
     void showLastUpdateStale(bool stale);
+    // The communication-error picture's hint: a download that the disk refused (full, or the
+    // folder cannot be written) names the folder; cleared, the hint is the connection's again.
+    void showDiskTrouble(const QString& folder);
+    void clearDiskTrouble();
 
     void SetRainGroupVisible(bool visible);
     void SetWindGroupVisible(bool visible);

@@ -48,6 +48,7 @@ class TestApp : public QObject
     void staleStationLightsItsLamp();
     void communicationErrorImage_data();
     void communicationErrorImage();
+    void diskTroubleNamedInTheHint();
     void stationSwitch_data();
     void stationSwitch();
     void failedSwitchKeepsOldReadings();
@@ -387,6 +388,33 @@ void TestApp::communicationErrorImage()
     QTRY_VERIFY(!rig.shell->feedQueue().isBusy());
     QVERIFY(ok);
     QVERIFY(rig.c().commErrorPicture->isHidden());
+}
+
+// Downloads that reach the computer but cannot be written (here: a data folder below a plain file,
+// which no user, root included, can write into) show the error picture with a hint that names the
+// disk and the folder; written again, the hint is the connection's.
+void TestApp::diskTroubleNamedInTheHint()
+{
+    ShellRig rig;
+    QVERIFY(rig.start());
+    const QString connectionHint = rig.c().commErrorPicture->toolTip();
+    QVERIFY(connectionHint.contains(QStringLiteral("CHYBA KOMUNIKACE")));
+    const QString blocker = rig.scratch.file(QStringLiteral("soubor"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString unwritable = blocker + QStringLiteral("/data");
+    AppPaths::setOverrideFolder(unwritable);
+    QVERIFY(rig.minuteRefresh());
+    AppPaths::setOverrideFolder(rig.scratch.dir.path());
+    QVERIFY(!rig.c().commErrorPicture->isHidden());
+    const QString hint = rig.c().commErrorPicture->toolTip();
+    QVERIFY2(hint.contains(QStringLiteral("Disk je plný nebo do složky nelze zapisovat")), qPrintable(hint));
+    QVERIFY2(hint.contains(QDir::toNativeSeparators(unwritable)), qPrintable(hint));
+
+    QVERIFY(rig.minuteRefresh());
+    QVERIFY(rig.c().commErrorPicture->isHidden());
+    QCOMPARE(rig.c().commErrorPicture->toolTip(), connectionHint);
 }
 
 void TestApp::stationSwitch_data()
