@@ -48,7 +48,11 @@ appstreamcli validate --no-net --pedantic "$METAINFO" >"$SCRATCH/appstream.log" 
   { cat "$SCRATCH/appstream.log"; fail "metainfo does not validate"; }
 version=$(sed -n 's/^project(Vetrnik VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 grep -q "<release version=\"$version\"" "$METAINFO" || fail "metainfo lacks release $version"
-grep -q "<screenshot" "$METAINFO" || fail "metainfo lacks a screenshot"
+# A screenshot address only where the build names the project's page; never a placeholder address.
+if grep -q '^VETRNIK_HOMEPAGE:STRING=.\+' "$BUILD_DIR/CMakeCache.txt"; then
+  grep -q "<screenshot" "$METAINFO" || fail "metainfo lacks a screenshot"
+fi
+! grep -rl "example\.org" "$DEST" || fail "placeholder addresses (example.org) in the installed files"
 
 # 3. The package: real dependencies and the installed files.
 (cd "$BUILD_DIR" && cpack -G DEB -B "$SCRATCH/deb" >"$SCRATCH/cpack.log") ||

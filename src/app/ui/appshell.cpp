@@ -88,6 +88,7 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
     });
     m_refresher = std::make_unique<StationRefresher>(m_main, *m_queue);
 
+    m_settingsWindow.showContact(m_settings.serverHost(Server::Data));
     const MainWindow::Controls& c = m_main.controls();
     connect(c.minuteRefreshTimer, &QTimer::timeout, this, &AppShell::minuteRefresh);
     connect(&m_main, &MainWindow::settingsClicked, this,
@@ -222,6 +223,8 @@ void AppShell::showDataSourcesWindow()
         m_sourcesWindow = std::make_unique<DataSourcesWindow>(m_settings, m_web);
         // New hosts are read by every request; the readings come from them at once.
         connect(m_sourcesWindow.get(), &DataSourcesWindow::serversChanged, this, &AppShell::refreshNow);
+        connect(m_sourcesWindow.get(), &DataSourcesWindow::serversChanged, this,
+                [this] { m_settingsWindow.showContact(m_settings.serverHost(Server::Data)); });
     }
     m_sourcesWindow->show();
     m_sourcesWindow->raise();

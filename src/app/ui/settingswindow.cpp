@@ -73,12 +73,12 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     // Centred; a substitute font's wider text is set smaller until it fits the window.
     author->setRightLimit(ClientWidth);
     author->move((ClientWidth - author->width()) / 2, author->y());
-    auto* email = new Label(this, "Label3", 25, 240, About::emailLine(), 13);
-    email->setTextColor(DesignColors::Blue);
-    email->setRightLimit(ClientWidth);
-    auto* web = new Label(this, "Label4", 60, 260, About::webLine(), 13);
-    web->setTextColor(DesignColors::Blue);
-    web->setRightLimit(ClientWidth);
+    m_emailLine = new Label(this, "Label3", 25, 240, About::emailLine(QString()), 13);
+    m_emailLine->setTextColor(DesignColors::Blue);
+    m_emailLine->setRightLimit(ClientWidth);
+    m_webLine = new Label(this, "Label4", 60, 260, About::webLine(QString()), 13);
+    m_webLine->setTextColor(DesignColors::Blue);
+    m_webLine->setRightLimit(ClientWidth);
     MakeRule(this, "Bevel2", 4, 282, ClientWidth - 8);
 
     m_temperatureInIcon = addOptionRow("temperatureInIconBox", QStringLiteral("Teplota v ikoně"));
@@ -233,4 +233,10 @@ void SettingsWindow::showEvent(QShowEvent* e)
     if (!e->spontaneous())
         emit aboutToShow();
     QWidget::showEvent(e);
+}
+
+void SettingsWindow::showContact(const QString& dataHost)
+{
+    m_emailLine->setCaption(About::emailLine(dataHost));
+    m_webLine->setCaption(About::webLine(dataHost));
 }

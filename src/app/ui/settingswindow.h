@@ -11,6 +11,7 @@ class QCheckBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
+class Label;
 
 // The start-at-login box's hint after the system refused a change.
 inline const QString StartAtLoginRefusedHint =
@@ -28,6 +29,8 @@ class SettingsWindow : public QWidget
     // Marks the list entry of station (an index beyond the last entry marks the last one; a
     // negative one marks none) and sets the box, without reporting them as user choices.
     void showState(int selectedStation, bool alwaysOnTop);
+    // The about block's contact lines for the data server's host setting (About).
+    void showContact(const QString& dataHost);
     int markedEntry() const;
 
     // The own stations' list entries after the built-in ones (station index and name), in this
@@ -81,6 +84,8 @@ class SettingsWindow : public QWidget
     QGroupBox* m_list;
     QButtonGroup* m_entries;
     QCheckBox* m_onTop;
+    Label* m_emailLine = nullptr;
+    Label* m_webLine = nullptr;
     QCheckBox* m_startAtLogin;
     QCheckBox* m_temperatureInIcon;
     QCheckBox* m_warningNotification;

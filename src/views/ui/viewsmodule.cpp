@@ -528,6 +528,7 @@ ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, const 
     }
 
     d->help = std::make_unique<HelpWindow>();
+    d->help->showContact(settings.serverHost(Server::Data));
     connect(d->help.get(), &HelpWindow::explanationsClicked, this,
             [p] { p->openPage(p->settings.serverUrl(Server::Data, Scheme::Https, ExplanationsPagePath)); });
 }
@@ -582,6 +583,8 @@ void ViewsModule::linkActivated()
 
 void ViewsModule::toggleHelp()
 {
+    if (!d->help->isVisible())
+        d->help->showContact(d->settings.serverHost(Server::Data));
     d->help->setVisible(!d->help->isVisible());
 }
 

@@ -402,8 +402,8 @@ HelpWindow::HelpWindow(QWidget* parent)
     // The four lines are the settings window's about lines, word for word.
     placeLabel(this, About::productLine(), 54, 247, DesignFont(13, true), black, right);
     placeLabel(this, About::authorLine(), 48, 269, DesignFont(13), gray, right);
-    placeLabel(this, About::emailLine(), 48, 293, DesignFont(13), blue, right);
-    placeLabel(this, About::webLine(), 48, 316, DesignFont(13), blue, right);
+    m_emailLine = placeLabel(this, About::emailLine(QString()), 48, 293, DesignFont(13), blue, right);
+    m_webLine = placeLabel(this, About::webLine(QString()), 48, 316, DesignFont(13), blue, right);
 
     resize(527, 340);
 }
@@ -411,6 +411,15 @@ HelpWindow::HelpWindow(QWidget* parent)
 QImage HelpWindow::TrayHintPicture()
 {
     return TrayHintPicture(1.0).toImage();
+}
+
+void HelpWindow::showContact(const QString& dataHost)
+{
+    const int right = 527 - 4; // as the lines were placed
+    for (const auto& [label, text] : {std::pair{m_emailLine, About::emailLine(dataHost)},
+                                      std::pair{m_webLine, About::webLine(dataHost)}})
+        placeLabel(label, text, label->x(), label->y(), DesignFont(13), label->palette().color(QPalette::WindowText),
+                   right);
 }
 
 QPixmap HelpWindow::TrayHintPicture(qreal ratio)

@@ -162,10 +162,14 @@ class HelpWindow : public ViewWindow
     // drawn at a device pixel ratio (the window's own, which it follows), or at 1.
     static QPixmap TrayHintPicture(qreal ratio);
     static QImage TrayHintPicture();
+    // The contact lines for the data server's host setting (About).
+    void showContact(const QString& dataHost);
 
   signals:
     void explanationsClicked(); // "vysvětlivky": a click, or Enter, Return or Space on the focused link
 
   private:
     Label* m_link;
+    QLabel* m_emailLine = nullptr;
+    QLabel* m_webLine = nullptr;
 };

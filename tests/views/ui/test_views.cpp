@@ -168,6 +168,7 @@ class TestViews : public QObject
     void helpToggleAndCloseBox();
     void helpTexts_data();
     void helpTexts();
+    void helpContactFollowsTheDataHost();
 
   private:
     std::unique_ptr<Env> env;
@@ -1221,8 +1222,9 @@ void TestViews::helpTexts_data()
     fixed("product", QPoint(54, 247), QStringLiteral("VETRNIK 3.0"));
     // The four lines are the settings window's about lines.
     fixed("author", QPoint(48, 269), QStringLiteral("meteostanice Zdarná Hora a okolí"));
-    fixed("e-mail", QPoint(48, 293), QStringLiteral("e-mail : vetrnik@example.org"));
-    fixed("web", QPoint(48, 316), QStringLiteral("www.example.org"));
+    // The contact lines name the data server (here the stand-in on 127.0.0.1, PORT its port).
+    fixed("e-mail", QPoint(48, 293), QStringLiteral("e-mail : webmaster@[127.0.0.1]"));
+    fixed("web", QPoint(48, 316), QStringLiteral("127.0.0.1:PORT"));
 }
 
 void TestViews::helpTexts()
@@ -1237,8 +1239,24 @@ void TestViews::helpTexts()
             found = label;
     }
     QVERIFY2(found, "no text at that place");
-    QCOMPARE(found->text(), text);
-    QVERIFY(found->text().startsWith(start));
+    const QString port = QString::number(env->server.httpUrl().port());
+    QCOMPARE(found->text(), QString(text).replace(QStringLiteral("PORT"), port));
+    QVERIFY(found->text().startsWith(QString(start).replace(QStringLiteral("PORT"), port)));
+}
+
+// The contact lines name the data server as it is set when the window opens.
+void TestViews::helpContactFollowsTheDataHost()
+{
+    QWidget* help = env->window("TForm4");
+    env->settings->setServerHost(Server::Data, QStringLiteral("https://meteo.example.cz"));
+    env->module->toggleHelp();
+    QVERIFY(help->isVisible());
+    QStringList texts;
+    for (QLabel* label : help->findChildren<QLabel*>())
+        texts.append(label->text());
+    QVERIFY2(texts.contains(QStringLiteral("e-mail : webmaster@meteo.example.cz")), qPrintable(texts.join(u'|')));
+    QVERIFY2(texts.contains(QStringLiteral("meteo.example.cz")), qPrintable(texts.join(u'|')));
+    env->module->toggleHelp();
 }
 
 // A refetch (after sleep) of an open forecast or ALADIN window: the picture is replaced in the open
