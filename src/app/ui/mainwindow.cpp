@@ -284,7 +284,8 @@ void MainWindow::build()
         c.pressureLabel->setAccessibleRemark(trendWord(picture, QStringLiteral("stálý")));
     });
 
-    // Timers: the shell starts them (the radar and warnings timers run from creation).
+    // Timers: the radar and warnings timers run from creation; the others are started by the
+    // objects that do their work (the shell, the views module).
     c.minuteRefreshTimer = makeTimer(this, "Timer1", 60000);
     c.forecastTimer = makeTimer(this, "Timer2", 900000);
     c.radarTimer = makeTimer(this, "Timer3", 600000);
