@@ -187,7 +187,7 @@ void AppShell::reloadOwnStations()
 
 QList<int> AppShell::refreshedStations() const
 {
-    QList<int> stations{0, 2, 1, 3};
+    QList<int> stations(OfferedStationRefreshOrder.begin(), OfferedStationRefreshOrder.end());
     for (int slot = 0; slot < OwnStationCount; ++slot)
         if (m_refresher->ownStation(StationOfOwnSlot(slot)))
             stations.append(StationOfOwnSlot(slot));

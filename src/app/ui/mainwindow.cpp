@@ -16,7 +16,7 @@ namespace {
 const QString kShowStations = QStringLiteral("Z O B R A Z I T   S T A N I C E");
 const QString kHideStations = QStringLiteral("S K R Ý T   S T A N I C E");
 const QString kCommunicationError = QStringLiteral("CHYBA KOMUNIKACE : Nepovedlo se navázat spojení.");
-constexpr int kRowY[5] = {45, 67, 92, 117, 142};
+constexpr int kRowY[StationCount] = {45, 67, 92, 117, 142};
 
 QTimer* makeTimer(QObject* parent, const char* name, int intervalMs)
 {
@@ -346,7 +346,8 @@ void MainWindow::showPanelRows()
     const bool expand = isPanelExpanded();
     for (int i = 0; i < OfferedStationCount; ++i)
         c.rows[i]->setVisible(expand);
-    c.rows[4]->hide(); // station 4 is never offered
+    for (int i = OfferedStationCount; i < StationCount; ++i)
+        c.rows[i]->hide(); // never offered
     for (int i = StationCount; i < AllStationCount; ++i) {
         const bool shown = expand && m_ownRows.contains(i);
         c.rows[i]->setVisible(shown);
