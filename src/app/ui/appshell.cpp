@@ -125,7 +125,7 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
     m_tray->setObjectName(QStringLiteral("trayIcon"));
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
-            showFromTray();
+            showMainWindow();
     });
     buildTrayMenu();
     m_trayTemperature = std::make_unique<TrayTemperatureIcon>(*m_tray);
@@ -269,7 +269,7 @@ void AppShell::buildTrayMenu()
         if (m_main.isVisible())
             m_main.hide();
         else
-            showFromTray();
+            showMainWindow();
     });
     add("trayRefresh", TrayMenuRefresh, [this] { refreshNow(); });
     add("trayWarnings", TrayMenuWarnings, [this] { emit warningsRequested(); });
@@ -498,7 +498,7 @@ void AppShell::updateTrayTip()
     updateTrayIconFace();
 }
 
-void AppShell::showFromTray()
+void AppShell::showMainWindow()
 {
     m_main.setWindowState(m_main.windowState() & ~Qt::WindowMinimized);
     m_main.show();
