@@ -1,6 +1,7 @@
 #pragma once
 // The five stations, fixed at build time. A station is identified by its index 0 to 4 everywhere.
 #include <QString>
+#include <array>
 
 struct StationInfo
 {
@@ -26,6 +27,8 @@ struct StationInfo
 
 inline constexpr int StationCount = 5;
 inline constexpr int OfferedStationCount = 4; // stations 0 to 3 can be chosen
+// The order in which a refresh fetches and applies the offered stations.
+inline constexpr std::array<int, OfferedStationCount> OfferedStationRefreshOrder = {0, 2, 1, 3};
 
 bool IsValidStation(int index);   // 0 to 4
 bool IsOfferedStation(int index); // 0 to 3

@@ -40,7 +40,6 @@ class ReplyBudget : public QObject
     // The reader took `bytes` body bytes. False, after reporting TooLarge, when they do not fit.
     bool take(qint64 bytes);
     qint64 taken() const { return m_taken; }
-    Breach breach() const { return m_breach; }
     // Ends the watch (the reply is done): no breach is reported after this.
     void stop();
 

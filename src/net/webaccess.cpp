@@ -192,6 +192,10 @@ class PartFile : public QFile
     bool m_moved = false;
 };
 
+// The statuses a probe counts as an answer: "200 OK" and "302 Found" (a redirect is not followed).
+constexpr int ProbeOkStatus = 200;
+constexpr int ProbeFoundStatus = 302;
+
 bool isSuccessStatus(int status)
 {
     return status >= 200 && status <= 299;
@@ -483,12 +487,12 @@ void WebAccess::ProbeUrl(const QString& url, QObject* context, std::function<voi
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (transfer->m_abort != Transfer::Abort::None || !status.isValid())
             return false;
-        const QString text = QString::number(status.toInt());
+        const int code = status.toInt();
         transfer->m_abort = Transfer::Abort::Decided;
         // Releasing the reply (finish() deletes it) closes the exchange; an explicit abort() here
         // would race Qt's own queued error report for 4xx/5xx statuses.
         reply->disconnect(transfer);
-        transfer->finish(reply, text == QLatin1String("200") || text == QLatin1String("302"));
+        transfer->finish(reply, code == ProbeOkStatus || code == ProbeFoundStatus);
         return true;
     };
     connect(reply, &QNetworkReply::metaDataChanged, transfer, decide);

@@ -130,7 +130,7 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
     m_tray->setObjectName(QStringLiteral("trayIcon"));
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
-            showFromTray();
+            showMainWindow();
     });
     buildTrayMenu();
     m_trayTemperature = std::make_unique<TrayTemperatureIcon>(*m_tray);
@@ -192,7 +192,7 @@ void AppShell::reloadOwnStations()
 
 QList<int> AppShell::refreshedStations() const
 {
-    QList<int> stations{0, 2, 1, 3};
+    QList<int> stations(OfferedStationRefreshOrder.begin(), OfferedStationRefreshOrder.end());
     for (int slot = 0; slot < OwnStationCount; ++slot)
         if (m_refresher->ownStation(StationOfOwnSlot(slot)))
             stations.append(StationOfOwnSlot(slot));
@@ -276,7 +276,7 @@ void AppShell::buildTrayMenu()
         if (m_main.isVisible())
             m_main.hide();
         else
-            showFromTray();
+            showMainWindow();
     });
     add("trayRefresh", TrayMenuRefresh, [this] { refreshNow(); });
     add("trayWarnings", TrayMenuWarnings, [this] { emit warningsRequested(); });
@@ -505,7 +505,7 @@ void AppShell::updateTrayTip()
     updateTrayIconFace();
 }
 
-void AppShell::showFromTray()
+void AppShell::showMainWindow()
 {
     m_main.setWindowState(m_main.windowState() & ~Qt::WindowMinimized);
     m_main.show();

@@ -49,6 +49,9 @@ class AppShell : public QObject
     bool isStarted() const { return m_started; }
     // The start-up has shown the main window (at its end, or early when the servers are slow).
     bool isMainWindowShown() const { return m_mainShown; }
+    // Brings the main window to the front: restored if minimised, shown, raised and activated (a
+    // left click on the tray icon, the tray menu's "Zobrazit", a second start of the widget).
+    void showMainWindow();
 
     // Timer1's tick: the four offered stations, then the staleness join, the last-update test and
     // the tray tip. A tick while the previous one still runs is dropped.
@@ -130,7 +133,6 @@ class AppShell : public QObject
     void showMainWindowAtStartup();
     void startupFinish();
 
-    void showFromTray();
     void buildTrayMenu();
     void openWebPage();
     void openDownloadPage();

@@ -20,7 +20,7 @@ const QString kHideStations = QStringLiteral("S K R Ý T   S T A N I C E");
 const QString kCommunicationError = QStringLiteral("CHYBA KOMUNIKACE : Nepovedlo se navázat spojení.");
 const QString kDiskTrouble =
     QStringLiteral("CHYBA ZÁPISU : Disk je plný nebo do složky nelze zapisovat. Stažená data se neuložila do %1");
-constexpr int kRowY[5] = {45, 67, 92, 117, 142};
+constexpr int kRowY[StationCount] = {45, 67, 92, 117, 142};
 
 QTimer* makeTimer(QObject* parent, const char* name, int intervalMs)
 {
@@ -288,7 +288,8 @@ void MainWindow::build()
         c.pressureLabel->setAccessibleRemark(trendWord(picture, QStringLiteral("stálý")));
     });
 
-    // Timers: the shell starts them (the radar and warnings timers run from creation).
+    // Timers: the radar and warnings timers run from creation; the others are started by the
+    // objects that do their work (the shell, the views module).
     c.minuteRefreshTimer = makeTimer(this, "Timer1", 60000);
     c.forecastTimer = makeTimer(this, "Timer2", 900000);
     c.radarTimer = makeTimer(this, "Timer3", 600000);
@@ -349,7 +350,8 @@ void MainWindow::showPanelRows()
     const bool expand = isPanelExpanded();
     for (int i = 0; i < OfferedStationCount; ++i)
         c.rows[i]->setVisible(expand);
-    c.rows[4]->hide(); // station 4 is never offered
+    for (int i = OfferedStationCount; i < StationCount; ++i)
+        c.rows[i]->hide(); // never offered
     for (int i = StationCount; i < AllStationCount; ++i) {
         const bool shown = expand && m_ownRows.contains(i);
         c.rows[i]->setVisible(shown);

@@ -34,7 +34,6 @@ void StationRefresher::resetTrend(const QString& timeOfDayText)
 {
     m_trend = TemperatureTrendState{};
     m_trend.lastTrendTime = timeOfDayText;
-    m_trend.previousTemperature = -150.0;
     m_trendEvaluated = false;
 }
 

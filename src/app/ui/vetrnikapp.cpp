@@ -215,12 +215,9 @@ void VetrnikApp::endWithTheSession()
 
 void VetrnikApp::showMainWindow()
 {
-    if (!m_shell->isMainWindowShown())
-        return;
-    m_main->setWindowState(m_main->windowState() & ~Qt::WindowMinimized);
-    m_main->show();
-    m_main->raise();
-    m_main->activateWindow();
+    // Not before the start-up has shown it: that first show belongs to the start-up.
+    if (m_shell->isMainWindowShown())
+        m_shell->showMainWindow();
 }
 
 void VetrnikApp::exitApplicationWhenFinished()
