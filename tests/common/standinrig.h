@@ -2,7 +2,10 @@
 // The ground most UI tests stand on: a scratch folder (the downloads go there), the stand-in on a
 // loopback port, and a settings file in the folder whose server hosts point at the stand-in.
 #include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QString>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -25,6 +28,18 @@ struct StandinRig
 
     // hosts: the servers sent to the stand-in; the others keep their defaults. prepare runs on the
     // settings after the hosts are written, before anything else reads the file.
+    // A request of the test's own to the stand-in, asked now: it is answered only after the event
+    // loop has gone round many times, so whatever the program had queued before has had its turn
+    // (the positive event a test waits for where something must not happen). The stand-in logs it
+    // as ProbePath. False when no answer came within timeoutMs.
+    static inline const QString ProbePath = QStringLiteral("/zkouska-konce.txt");
+    bool probe(int timeoutMs = 30000)
+    {
+        QNetworkAccessManager access;
+        std::unique_ptr<QNetworkReply> reply(access.get(QNetworkRequest(server.httpUrl().resolved(QUrl(ProbePath)))));
+        return QTest::qWaitFor([&] { return reply->isFinished(); }, timeoutMs);
+    }
+
     explicit StandinRig(const std::function<void(Settings&)>& prepare = {},
                         const QList<Server>& hosts = AllServers)
     {

@@ -1,8 +1,11 @@
 #pragma once
 // Small helpers shared by the tests.
 #include <QLibrary>
+#include <QMetaObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
+#include <memory>
 
 #include "core/paths.h"
 
@@ -14,6 +17,16 @@ struct ScratchFolder
     ~ScratchFolder() { AppPaths::setOverrideFolder(QString()); }
     QString file(const QString& name) const { return dir.filePath(name); }
 };
+
+// True once the events posted so far have been handled (work the code deferred with a zero-time
+// timer or a queued call among them): a call queued now runs after them. The positive event to wait
+// for where something must not happen once the pending events have run.
+inline bool PostedEventsHandled(QObject* context, int timeoutMs = 10000)
+{
+    auto ran = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(context, [ran] { *ran = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([ran] { return *ran; }, timeoutMs);
+}
 
 // True in a Windows build that runs under Wine (whose ntdll exports wine_get_version).
 inline bool RunsUnderWine()

@@ -2,7 +2,6 @@
 // QNetworkAccessManager: the generated content (feeds, records, time-dependent pictures), the
 // faults as a client sees them, the TLS certificate and the handling of bad requests.
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -897,18 +896,26 @@ class TestStandin : public QObject
         const QString path = QStringLiteral("/verze/Vetrnik.txt");
         server->setFault(path, fault);
 
-        // Reads for as long as the server sends (at most 2 MiB) or 1.5 s have passed.
+        // Reads as the server sends (it answers from this thread): 2 MiB of an endless stream, or
+        // eight bytes of the trickled body, four more after the first four.
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server->httpUrl().port()));
         QVERIFY(socket.waitForConnected(10000));
         socket.write("GET /verze/Vetrnik.txt HTTP/1.1\r\nHost: x\r\n\r\n");
         QByteArray got;
-        QElapsedTimer clock;
-        clock.start();
-        while (got.size() < 2 * 1024 * 1024 && clock.elapsed() < 1500) {
-            QTest::qWait(10); // the server answers from this thread
-            got += socket.readAll();
-        }
+        auto bodySize = [&] {
+            const qsizetype end = got.indexOf("\r\n\r\n");
+            return end < 0 ? qsizetype(0) : got.size() - end - 4;
+        };
+        qsizetype firstBody = 0; // the body when its first bytes had come
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                got += socket.readAll();
+                if (firstBody == 0)
+                    firstBody = bodySize();
+                return k == StandinFault::Kind::Trickle ? bodySize() >= 8 : got.size() >= 2 * 1024 * 1024;
+            }(),
+            30000);
         QVERIFY(socket.state() == QAbstractSocket::ConnectedState); // never ends by itself
         QVERIFY(got.startsWith("HTTP/1.1 200 OK\r\n"));
         const qsizetype headEnd = got.indexOf("\r\n\r\n");
@@ -942,9 +949,12 @@ class TestStandin : public QObject
             }
             QVERIFY(chunks >= 16);
         } else {
-            // Four bytes of the content at once, four more a second: 4 to 8 bytes in 1.5 s.
-            QVERIFY2(body.size() >= 4 && body.size() <= 8, body.constData());
-            QVERIFY(QByteArray("3,00\r\nVetrnik - meteostanice\r\n").startsWith(body));
+            // Four bytes of the content at once, more later: the body came in part, not whole, and is
+            // the content's beginning.
+            const QByteArray content("3,00\r\nVetrnik - meteostanice\r\n");
+            QCOMPARE(firstBody, qsizetype(4));
+            QVERIFY2(body.size() >= 8 && body.size() < content.size(), body.constData());
+            QVERIFY(content.startsWith(body));
         }
     }
 

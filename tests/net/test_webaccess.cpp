@@ -372,9 +372,17 @@ void TestWebAccess::failedDownloadLeavesFileAlone()
         } else {
             QCOMPARE(folderEntries(scratch.dir.path()), QStringList());
         }
-        // No late second call: wait past a short time-out (whose timer could still fire) and give
-        // a relaxed one's connection a while to report again.
-        QTest::qWait(qMin(timeoutMs, 300) + 200);
+        // No late second call. A second download from the same server, never answered, ends by its
+        // own time-out after a short time-out of the first would have run out, and after a relaxed
+        // one's connection has had a while to report again.
+        server.on("/witness.txt", Behaviour{Behaviour::Mode::Hold, {}});
+        WebAccess witnessWeb;
+        witnessWeb.setLimits({qMin(timeoutMs, 300) + 200, maxBody});
+        Outcome witness;
+        witnessWeb.DownloadToFile(QUrl(server.url(QStringLiteral("/witness.txt"))),
+                                  scratch.file(QStringLiteral("witness.txt")), this, witness.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(witness.calls, 1, 20000);
+        QVERIFY(!witness.ok);
         QCOMPARE(outcome.calls, 1);
     }
 }

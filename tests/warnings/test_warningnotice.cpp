@@ -23,6 +23,8 @@ class TestWarningNotice : public QObject
     void text();
     void serverTextIsPlainAndBounded_data();
     void serverTextIsPlainAndBounded();
+    void longestNoticesStayBounded_data();
+    void longestNoticesStayBounded();
 };
 
 void TestWarningNotice::text_data()
@@ -87,6 +89,10 @@ void TestWarningNotice::serverTextIsPlainAndBounded_data()
                                           << "Silné bouřky";
     QTest::newRow("control and format characters") << QStringLiteral("Bou\u0007řky\u202E") << "Bou řky";
     QTest::newRow("overlong") << QString(500, QLatin1Char('x')) << QString(89, QLatin1Char('x')) + "…";
+    // A character outside the basic plane across the cut is left out whole, not split in half.
+    QTest::newRow("overlong, a surrogate pair across the cut")
+        << QString(88, QLatin1Char('x')) + QStringLiteral("\U0001F329") + QString(20, QLatin1Char('y'))
+        << QString(88, QLatin1Char('x')) + "…";
 }
 
 void TestWarningNotice::serverTextIsPlainAndBounded()
@@ -97,7 +103,56 @@ void TestWarningNotice::serverTextIsPlainAndBounded()
     read.records = {Record(event, "Severe", "10.07.2026  09:00:00", "10.07.2026  18:00:00")};
     const QString text = WarningNoticeText(read, BuildWarningsView(read, kNow), kNow);
     QCOMPARE(text, expected + QStringLiteral(" – vysoký stupeň, do 18:00"));
-    QVERIFY(text.size() <= WarningNoticeMaxLength);
+}
+
+// The longest notices there can be: an event far over its bound at the highest level, a warning not
+// begun yet that ends on another day, with the longest dates. The bounds are checked by counting,
+// not against a written-out text: the event part at most 90 characters, ending in "…" when cut, the
+// whole at most 160, and no character split in half.
+void TestWarningNotice::longestNoticesStayBounded_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("severity");
+    QTest::addColumn<QString>("onset");
+    QTest::addColumn<QString>("expires");
+    const QString x500(500, QLatin1Char('x'));
+    QTest::newRow("long event, ends today") << x500 << "Severe" << "10.07.2026  09:00:00" << "10.07.2026  18:00:00";
+    QTest::newRow("long event, longest dates")
+        << x500 << "Extreme" << "30.12.2026  23:59:00" << "31.12.2026  23:59:00";
+    QTest::newRow("long event, without an end") << x500 << "Unknown" << "30.12.2026  23:59:00" << NoExpiryText;
+    QTest::newRow("pairs of surrogates")
+        << QStringLiteral("\U0001F329").repeated(300) << "Extreme"
+        << "30.12.2026  23:59:00" << "31.12.2026  23:59:00";
+    QTest::newRow("markup all along") << QString(250, QLatin1Char('<')) + QString(250, QLatin1Char('&')) << "Extreme"
+                                      << "30.12.2026  23:59:00" << "31.12.2026  23:59:00";
+    QTest::newRow("blank runs all along") << QStringLiteral("a \t\n").repeated(200) << "Extreme"
+                                          << "30.12.2026  23:59:00" << "31.12.2026  23:59:00";
+    QTest::newRow("91 characters") << QString(91, QLatin1Char('x')) << "Extreme" << "30.12.2026  23:59:00"
+                                   << "31.12.2026  23:59:00";
+    QTest::newRow("exactly 90 characters") << QString(90, QLatin1Char('x')) << "Extreme" << "30.12.2026  23:59:00"
+                                           << "31.12.2026  23:59:00";
+}
+
+void TestWarningNotice::longestNoticesStayBounded()
+{
+    QFETCH(QString, event);
+    QFETCH(QString, severity);
+    QFETCH(QString, onset);
+    QFETCH(QString, expires);
+    BulletinReadResult read;
+    read.records = {Record(event, severity, onset, expires)};
+    const QString text = WarningNoticeText(read, BuildWarningsView(read, kNow), kNow);
+    QVERIFY2(text.size() <= 160, qPrintable(text));
+    QVERIFY2(text.isValidUtf16(), qPrintable(text));
+    const qsizetype dash = text.indexOf(QStringLiteral(" – "));
+    QVERIFY2(dash > 0, qPrintable(text));
+    const QString eventPart = text.left(dash);
+    QVERIFY2(eventPart.size() <= 90, qPrintable(eventPart));
+    // Cut exactly when the event, with its blank runs made single blanks, is longer than 90.
+    const bool overlong = event.simplified().size() > 90;
+    QCOMPARE(eventPart.endsWith(QChar(0x2026)), overlong);
+    if (!overlong)
+        QCOMPARE(eventPart, event.simplified());
 }
 
 QTEST_GUILESS_MAIN(TestWarningNotice)

@@ -248,11 +248,9 @@ void TestApp::readingsOfSelectedStation()
     const MainWindow::Controls& c = rig.c();
     // The stand-in's weather at these moments covers both colours and the 0.0 boundary.
     QCOMPARE(r.temperature.text, servedTemperature);
-    const QColor tempColor = r.temperature.value >= 0 ? QColor(255, 0, 0) : QColor(0, 0, 255);
-    QCOMPARE(tempColor, shownColor);
 
     QCOMPARE(c.temperatureLabel->text(), FormatFixed(r.temperature.value, 5, 1));
-    QCOMPARE(c.temperatureLabel->textColor(), tempColor);
+    QCOMPARE(c.temperatureLabel->textColor(), shownColor);
     QCOMPARE(c.humidityLabel->text(), FormatFixed(r.humidity.value, 5, 1));
     QCOMPARE(c.pressureLabel->text(), FormatFixed(r.pressure.value, 5, 1));
     QCOMPARE(c.maximumLabel->text(), FormatFixed(r.maxTemperature.value, 5, 1));
@@ -279,7 +277,7 @@ void TestApp::readingsOfSelectedStation()
 
     // The station's row.
     QCOMPARE(c.rows[station]->text(), StationRowText(station, r.temperature.value));
-    QCOMPARE(c.rows[station]->textColor(), tempColor);
+    QCOMPARE(c.rows[station]->textColor(), shownColor);
     QCOMPARE(c.rows[station]->background(), QColor(255, 230, 127));
     QVERIFY(!c.lamps[station]->isOn());
 

@@ -79,7 +79,7 @@ void TestAppFiles::unsavableSettingsAreToldOnce()
     QCOMPARE(box->windowModality(), Qt::NonModal);
     // The exit's writes fail too, but the user has been told.
     app.shutdown();
-    QTest::qWait(50);
+    QVERIFY(PostedEventsHandled(&app));
     QCOMPARE(notices(app, "settingsNotice").size(), 1);
     QVERIFY(QFileInfo(rig.ini).isDir());
 }
@@ -126,12 +126,12 @@ void TestAppFiles::unusableCertificatesAreTold()
         QTRY_COMPARE(notices(app, "certificatesNotice").size(), 1);
         QVERIFY(notices(app, "certificatesNotice").first()->text().contains(QDir::toNativeSeparators(pem)));
     } else {
-        QTest::qWait(100);
+        QVERIFY(PostedEventsHandled(&app));
         QVERIFY(notices(app, "certificatesNotice").isEmpty());
     }
     // Never more than one.
-    QTest::qWait(50);
-    QVERIFY(notices(app, "certificatesNotice").size() <= 1);
+    QVERIFY(PostedEventsHandled(&app));
+    QCOMPARE(notices(app, "certificatesNotice").size(), told ? 1 : 0);
 }
 
 void TestAppFiles::absurdStoredSizesAreBounded()

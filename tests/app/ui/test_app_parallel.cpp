@@ -2,6 +2,8 @@
 // order, one feed fails, a station switch overtakes a refresh, the summer-time table or the
 // records come last, the server never answers. What is checked is the order in which the results
 // reach the window, not the order of the requests.
+#include <functional>
+
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSystemTrayIcon>
@@ -71,6 +73,25 @@ void AnswerInReverse(StandinServer& server)
     Delay(server, kFeedPaths.at(1), 200);
     Delay(server, kFeedPaths.at(3), 100);
 }
+
+// Runs `then` when the widget is shown the first time.
+class OnFirstShow : public QObject
+{
+  public:
+    OnFirstShow(QWidget* widget, std::function<void()> then) : m_then(std::move(then))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && m_then)
+            std::exchange(m_then, nullptr)();
+        return false;
+    }
+
+  private:
+    std::function<void()> m_then;
+};
 
 // Accepts connections and never says a word.
 class SilentServer : public QTcpServer
@@ -176,8 +197,9 @@ void TestAppParallel::minuteRefreshAppliesInOrder()
     QCOMPARE(rig.c().staleMark->toolTip(), QStringLiteral("\n") + StaleMessage(1, stale.date, stale.time));
     const FeedReading r = ServedReading(2, kNoon.addSecs(120));
     QCOMPARE(rig.c().lastUpdateLabel->text(), r.time);
+    // The served text right-aligned in five places, as the window shows it.
     QCOMPARE(rig.shell->trayIcon()->toolTip(),
-             TrayTipText(Station(2).title, FormatFixed(r.temperature.value, 5, 1), false));
+             QStringLiteral("Vetrnik-Dubina 514 m n.m. - %1 °C").arg(r.temperature.text, 5));
 }
 
 void TestAppParallel::oneFeedFails_data()
@@ -357,15 +379,23 @@ void TestAppParallel::silentServer()
     rig.web->setLimits(limits);
     rig.server.setGlobalDelay(4000);
     QSignalSpy started(rig.shell.get(), &AppShell::started);
+    QSignalSpy served(&rig.server, &StandinServer::requestServed);
+    // Whether anything had been answered when the main window came, taken as it shows.
+    int answeredWhenShown = -1;
+    OnFirstShow shown(rig.main.get(), [&] { answeredWhenShown = int(served.count()); });
     rig.shell->start();
     // The main window comes while nothing has been answered (the first answer or time-out is 4 s
     // away): no readings yet, no minute timer yet.
-    QTRY_VERIFY_WITH_TIMEOUT(rig.main->isVisible(), 3500);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.main->isVisible(), 20000);
+    QCOMPARE(answeredWhenShown, 0);
+    QCOMPARE(started.count(), 0);
     QVERIFY(rig.shell->isMainWindowShown());
     QCOMPARE(rig.c().temperatureLabel->text(), QStringLiteral("--,-"));
     QVERIFY(rig.loading.isNull() || !rig.loading->isVisible());
-    QVERIFY(rig.shell->trayIcon()->isVisible() || !QSystemTrayIcon::isSystemTrayAvailable());
-    QCOMPARE(rig.shell->trayIcon()->toolTip(), Station(0).title + QStringLiteral(" - --,- °C"));
+    // Asked to show whether or not there is a notification area (Qt keeps the wish and shows the
+    // icon when one appears); offscreen there is none.
+    QVERIFY(rig.shell->trayIcon()->isVisible());
+    QCOMPARE(rig.shell->trayIcon()->toolTip(), QStringLiteral("Vetrnik-Z.Hora 468 m n.m. - --,- °C"));
     QVERIFY(!rig.c().minuteRefreshTimer->isActive());
     QCOMPARE(started.count(), 0);
     // Later the readings fill in (or the error image tells that they never came).
@@ -375,8 +405,8 @@ void TestAppParallel::silentServer()
     if (answersLate) {
         const FeedReading r = ServedReading(0, kNoon);
         QCOMPARE(rig.c().temperatureLabel->text(), FormatFixed(r.temperature.value, 5, 1));
-        QCOMPARE(rig.shell->trayIcon()->toolTip(),
-                 TrayTipText(Station(0).title, rig.c().temperatureLabel->text(), false));
+        QCOMPARE(r.temperature.text, QStringLiteral("0,7"));
+        QCOMPARE(rig.shell->trayIcon()->toolTip(), QStringLiteral("Vetrnik-Z.Hora 468 m n.m. -   0,7 °C"));
         QVERIFY(rig.c().commErrorPicture->isHidden());
     } else {
         QCOMPARE(rig.c().temperatureLabel->text(), QStringLiteral("--,-"));

@@ -1,5 +1,7 @@
 // The shell's windows as designed: every control of the main window at its place with its font
 // height, colour and hint; the station panel bar; the keys; the loading and settings windows.
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -398,26 +400,47 @@ void TestAppWindows::linkClicksReachTheirSignals()
 
 void TestAppWindows::pictureRowsMeetTheMainWindow_data()
 {
-    QTest::addColumn<int>("row");
-    const QList<PictureWindowRow>& rows = PictureWindowRows();
-    for (int i = 0; i < rows.size(); ++i)
-        QTest::newRow(rows.at(i).name.constData()) << i;
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("link");       // the main window's signal; empty: none
+    QTest::addColumn<QByteArray>("openedWith"); // the window it comes with; empty: none
+    QTest::addColumn<QString>("timer");         // the main window's timer; empty: none
+    QTest::addColumn<int>("interval");
+    QTest::newRow("graphs") << QByteArray("graphs") << QByteArray("graphsClicked()") << QByteArray() << QString()
+                            << 0;
+    QTest::newRow("forecast") << QByteArray("forecast") << QByteArray("forecastClicked()") << QByteArray()
+                              << "Timer2" << 900000;
+    QTest::newRow("cloudiness") << QByteArray("cloudiness") << QByteArray() << QByteArray("TForm9") << QString()
+                                << 0;
+    QTest::newRow("radar") << QByteArray("radar") << QByteArray("radarClicked()") << QByteArray() << "Timer3"
+                           << 600000;
+    QTest::newRow("map") << QByteArray("map") << QByteArray("mapClicked()") << QByteArray() << "Timer5" << 360000;
+    QTest::newRow("aladin") << QByteArray("aladin") << QByteArray("aladinClicked()") << QByteArray() << "Timer2"
+                            << 900000;
 }
 
 // The table's links are the main window's signals and its timers the main window's timers, with
-// the interval the row gives: the composition root wires a row to nothing otherwise.
+// their designed intervals: the composition root wires a row to nothing otherwise.
 void TestAppWindows::pictureRowsMeetTheMainWindow()
 {
-    QFETCH(int, row);
-    const PictureWindowRow& entry = PictureWindowRows().at(row);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, link);
+    QFETCH(QByteArray, openedWith);
+    QFETCH(QString, timer);
+    QFETCH(int, interval);
+    const QList<PictureWindowRow>& rows = PictureWindowRows();
+    const auto entry = std::find_if(rows.begin(), rows.end(), [&](const PictureWindowRow& r) { return r.name == name; });
+    QVERIFY(entry != rows.end());
+    QCOMPARE(entry->link, link);
+    QCOMPARE(entry->openedWith, openedWith);
+    QCOMPARE(QString::fromLatin1(entry->timer), timer);
     MainWindow w;
-    QVERIFY(!entry.link.isEmpty() || !entry.openedWith.isEmpty());
-    if (!entry.link.isEmpty())
-        QVERIFY2(w.metaObject()->indexOfSignal(entry.link.constData()) >= 0, entry.link.constData());
-    if (!entry.timer.isEmpty()) {
-        auto* timer = w.findChild<QTimer*>(QString::fromLatin1(entry.timer));
-        QVERIFY2(timer, entry.timer.constData());
-        QCOMPARE(timer->interval(), entry.refreshMs);
+    if (!link.isEmpty())
+        QVERIFY2(w.metaObject()->indexOfSignal(link.constData()) >= 0, link.constData());
+    if (!timer.isEmpty()) {
+        auto* mainTimer = w.findChild<QTimer*>(timer);
+        QVERIFY2(mainTimer, qPrintable(timer));
+        QCOMPARE(mainTimer->interval(), interval);
+        QCOMPARE(entry->refreshMs, interval);
     }
 }
 
@@ -426,9 +449,8 @@ void TestAppWindows::settingsWindow()
     SettingsWindow s;
     QCOMPARE(s.objectName(), QStringLiteral("TForm2"));
     QCOMPARE(s.windowTitle(), QStringLiteral("NASTAVENÍ"));
-    QCOMPARE(s.size(),
-             QSize(215, 313 + 2 * SettingsWindow::OptionRowHeight + 8 +
-                   SettingsWindow::OwnStationsRowHeight)); // grown by the options rows and the button
+    // 313 px as designed, grown by two option rows of 22 px with an 8 px margin and the 30 px button row.
+    QCOMPARE(s.size(), QSize(215, 395));
     QVERIFY(s.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     auto* list = s.findChild<QGroupBox*>(QStringLiteral("RadioGroup1"));
     QVERIFY(list);

@@ -220,9 +220,9 @@ void TestAppWiring::showingAgainRefreshesOnce()
     rig.server.clearLog();
     rig.main()->repaint();
     rig.main()->update();
-    QTest::qWait(0);
+    QVERIFY(rig.probe()); // the update's events have run
     QVERIFY(!rig.app->shell()->feedQueue().isBusy());
-    QCOMPARE(rig.server.requestLog(), QStringList());
+    QCOMPARE(rig.server.requestLog(), QStringList{StandinRig::ProbePath});
 }
 
 void TestAppWiring::applicationSetUpLeavesCaptionsAlone()

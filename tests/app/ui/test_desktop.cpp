@@ -463,9 +463,8 @@ void TestDesktop::startAtLoginRowPlace()
         qPrintable(QStringLiteral("box bottom %1, rule %2").arg(box->geometry().bottom()).arg(rule->y())));
     QVERIFY(box->sizeHint().width() <= box->width());
     QVERIFY(box->geometry().right() < window.width());
-    QCOMPARE(window.size(), QSize(SettingsWindow::ClientWidth,
-                                  SettingsWindow::ClientHeight + 2 * SettingsWindow::OptionRowHeight + 8 +
-                                      SettingsWindow::OwnStationsRowHeight));
+    // 313 px as designed, two option rows of 22 px with an 8 px margin, the 30 px button row.
+    QCOMPARE(window.size(), QSize(215, 395));
 }
 
 QTEST_MAIN(TestDesktop)

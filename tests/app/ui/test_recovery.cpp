@@ -90,10 +90,12 @@ void TestRecovery::clockJump()
     QTRY_VERIFY(!app.views()->isBusy());
     QCOMPARE(rig.server.requestLog().count(radar), radarBefore + 1);
     QCOMPARE(rig.server.requestLog().count(kFeed), feedBefore + 1);
-    // A second jump within 10 s: no second catch-up.
+    // A second jump within 10 s: no second catch-up. The catch-up is decided, and told, within
+    // checkClocks(): nothing is told, nothing is refreshed.
+    QSignalSpy catchUps(app.recovery(), &Recovery::catchUp);
     Clock::setFixed(kNoon.addSecs(7200));
     app.recovery()->checkClocks();
-    QTest::qWait(300);
+    QCOMPARE(catchUps.count(), 0);
     QCOMPARE(refreshed.count(), 1);
     QCOMPARE(rig.server.requestLog().count(radar), radarBefore + 1);
 }
@@ -193,12 +195,12 @@ void TestRecovery::refetchesOpenWindows()
     QVERIFY(refreshed.wait(30000) || refreshed.count() == 1);
     QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
     // Let whatever else the catch-up queued run too, so that a late request would be seen.
-    QTest::qWait(200);
+    QVERIFY(rig.probe());
     QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
 
     QStringList made;
     for (const QString& path : rig.server.requestLog().mid(logBefore)) {
-        if (!isFeedPath(path))
+        if (!isFeedPath(path) && path != StandinRig::ProbePath)
             made << path;
     }
     QCOMPARE(made, requests);

@@ -90,9 +90,9 @@ std::optional<Outcome> TestMeteogramFetch::run(const std::function<void(Meteogra
     });
     if (!QTest::qWaitFor([&] { return calls > 0; }, WaitMs))
         return std::nullopt;
-    // Once done has been called the fetch is over, and it is called once.
-    QTest::qWait(0);
-    if (fetch->isRunning() || calls != 1)
+    // Once done has been called the fetch is over, and it is called once, also after whatever the
+    // fetch had still posted has run.
+    if (!PostedEventsHandled(this, WaitMs) || fetch->isRunning() || calls != 1)
         return std::nullopt;
     return outcome;
 }

@@ -259,7 +259,13 @@ void TestPictures::decodingWaitsForAPoolThread()
     // The downloaded file appears; a decode on this thread would have ended the fetch instead.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(scratch.file(QStringLiteral("mapa.png"))) || !finished.isEmpty(),
                              WaitMs);
-    QTest::qWait(200); // the event loop runs on meanwhile
+    // The event loop runs on meanwhile: another download through the same access comes and goes,
+    // while the picture still waits for its decoding.
+    server.setBody(QStringLiteral("/other.txt"), QByteArray("other"));
+    bool otherDone = false;
+    web.DownloadToFile(server.url().resolved(QUrl(QStringLiteral("/other.txt"))),
+                       scratch.file(QStringLiteral("other.txt")), this, [&](bool) { otherDone = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(otherDone, WaitMs);
     const int finishedWhileHeld = finished.count();
     const bool shownWhileHeld = view.hasPicture();
     hold.release();

@@ -582,9 +582,9 @@ void TestViews::openingKeepsARunningTimersPhase()
                                                    : &env->mapTimer;
     t->setTimerType(Qt::PreciseTimer); // a coarse timer's remaining time may wander by 5 %
     t->start();
-    QTest::qWait(300);
+    // Run a while first, so that a restart would show as more time remaining.
+    QTRY_VERIFY_WITH_TIMEOUT(t->remainingTime() <= t->interval() - 250, WaitMs);
     const int before = t->remainingTime();
-    QVERIFY(before <= t->interval() - 250);
     if (window == QLatin1String("forecast"))
         env->module->toggle("TForm6");
     else if (window == QLatin1String("aladin"))
