@@ -363,18 +363,18 @@ void AppShell::CheckForNewVersion()
     m_web.DownloadToFile(
         url, local, this,
         [this, local](bool ok) {
-            if (!ok)
-                return;
-            const std::optional<QByteArray> bytes = readBounded(local, kMaxVersionFileBytes);
-            if (!bytes)
-                return;
-            QFile::remove(local);
-            const QString announced = firstLine(*bytes);
-            if (IsNewerVersion(m_ownVersion, announced)) {
-                Picture* newVersion = m_main.controls().newVersionPicture;
-                SetHint(newVersion, NewVersionHint(announced));
-                newVersion->show();
+            const std::optional<QByteArray> bytes =
+                ok ? readBounded(local, kMaxVersionFileBytes) : std::optional<QByteArray>();
+            if (bytes) {
+                QFile::remove(local);
+                const QString announced = firstLine(*bytes);
+                if (IsNewerVersion(m_ownVersion, announced)) {
+                    Picture* newVersion = m_main.controls().newVersionPicture;
+                    SetHint(newVersion, NewVersionHint(announced));
+                    newVersion->show();
+                }
             }
+            emit versionChecked();
         },
         /*purgeCache=*/false);
 }

@@ -120,6 +120,9 @@ class AppShell : public QObject
     void stationSwitched(int station);
     // A minute refresh has ended.
     void minuteRefreshDone();
+    // The start-up's new-version check has ended (nothing waits for it; its picture shows when a
+    // newer version is announced).
+    void versionChecked();
     // The tray menu's "Výstrahy" and "Ukončit".
     void warningsRequested();
     void quitRequested();

@@ -25,6 +25,10 @@ void FeedQueue::request(int station, Done done)
         return;
     }
     Lane& lane = m_lanes[station];
+    if (lane.running && lane.joinable) {
+        lane.runningDones.append(std::move(done));
+        return;
+    }
     if (lane.running) {
         lane.waiting = true;
         lane.waitingDones.append(std::move(done));
@@ -43,7 +47,13 @@ bool FeedQueue::isBusy() const
 
 void FeedQueue::start(int station, QList<Done> dones)
 {
-    m_lanes[station].running = true;
+    Lane& started = m_lanes[station];
+    started.running = true;
+    started.joinable = true;
+    started.runningDones = std::move(dones);
+    // Once the event loop runs, the request may be on its way: later requests wait for the next.
+    QMetaObject::invokeMethod(
+        this, [this, station] { m_lanes[station].joinable = false; }, Qt::QueuedConnection);
     auto fetch = std::make_shared<FeedFetch>();
     fetch->serial = ++m_serial;
     FetchFresh(
@@ -57,13 +67,15 @@ void FeedQueue::start(int station, QList<Done> dones)
                                 : ParseFeedLine(*line, station);
             return fetch->parsed->status == FeedParseStatus::Ok;
         },
-        [this, fetch, station, dones = std::move(dones)](bool ok) {
+        [this, fetch, station](bool ok) {
             fetch->ok = ok;
+            Lane& lane = m_lanes[station];
+            lane.joinable = false;
             // Requests made by the callbacks below wait for the next download of this station.
+            const QList<Done> dones = std::exchange(lane.runningDones, {});
             for (const Done& d : dones)
                 if (d)
                     d(*fetch);
-            Lane& lane = m_lanes[station];
             lane.running = false;
             if (lane.waiting) {
                 lane.waiting = false;

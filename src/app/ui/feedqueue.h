@@ -2,7 +2,10 @@
 // Every station feed is downloaded through this queue. Each station has its own local file (the
 // station's feed file name), so the feeds of different stations download at the same time. Two
 // downloads of one station never overlap: a request for a station whose download is running waits
-// for it, and a request for a station that is already waiting joins the waiting request.
+// for it, and a request for a station that is already waiting joins the waiting request. A request
+// made before the event loop has run since a download started (the start-up asks for the selected
+// station twice in one go) joins that download: nothing has been asked of the server yet, so its
+// answer is as new as a download of its own would be.
 // Built-in stations write the built-in layout; own stations (IsOwnStationIndex) the common one, from
 // the address feedUrl gives for them (an invalid address fails the request without a download).
 #include <QObject>
@@ -51,7 +54,9 @@ class FeedQueue : public QObject
     struct Lane
     {
         bool running = false;
+        bool joinable = false; // started in the current pass of the event loop
         bool waiting = false;
+        QList<Done> runningDones; // joined before the download was asked for
         QList<Done> waitingDones;
     };
     void start(int station, QList<Done> dones);

@@ -109,17 +109,20 @@ void TestApp::startupRequestOrder()
     QFETCH(QString, title);
     ShellRig rig([stored](Settings& s) { s.setSelectedStation(stored); });
     QSignalSpy shown(&rig.shell->refresher(), &StationRefresher::stationShown);
+    QSignalSpy versionChecked(rig.shell.get(), &AppShell::versionChecked);
     QVERIFY(rig.start());
+    // The version check is asked for last and may end after the start-up.
+    QVERIFY(versionChecked.count() == 1 || versionChecked.wait(30000));
     // The downloads run side by side, so they reach the server in any order; the feeds are shown
-    // in the order of the start-up, the selected station last.
+    // in the order of the start-up, the selected station last. Its second refresh, asked for in
+    // the same go as its first, joins that download: one request, shown twice.
     QStringList expected = {QStringLiteral("/verze/Vetrnik.txt"),
                             QStringLiteral("/meteo/ZH/rekordy.txt"),
                             QStringLiteral("/download/Letnicas.txt"),
                             QStringLiteral("/realtime.txt"),
                             QStringLiteral("/realtd.txt"),
                             QStringLiteral("/realtov.txt"),
-                            QStringLiteral("/realtr.txt"),
-                            selectedFeed};
+                            QStringLiteral("/realtr.txt")};
     QStringList log = rig.server.requestLog();
     log.sort();
     expected.sort();
@@ -183,9 +186,11 @@ void TestApp::feedRequestsMerge()
     rig.server.clearLog();
     QSignalSpy done(rig.shell.get(), &AppShell::minuteRefreshDone);
     rig.shell->minuteRefresh();
-    // A second tick while the first runs is dropped. A refresh of a station whose download runs
-    // waits for it and downloads again; a further one joins that waiting download.
+    // A second tick while the first runs is dropped. A refresh of a station whose download has
+    // been asked of the server waits for it and downloads again; a further one joins that waiting
+    // download.
     rig.shell->minuteRefresh();
+    QTRY_VERIFY(rig.server.requestLog().contains(QStringLiteral("/realtov.txt")));
     bool waitingDone = false;
     bool joinedDone = false;
     rig.shell->refresher().RefreshStation(1, [&](bool ok) { waitingDone = ok; });
@@ -394,7 +399,10 @@ void TestApp::communicationErrorImage()
 void TestApp::diskTroubleNamedInTheHint()
 {
     ShellRig rig;
+    QSignalSpy versionChecked(rig.shell.get(), &AppShell::versionChecked);
     QVERIFY(rig.start());
+    // The start-up's last download is written before the folder goes bad.
+    QVERIFY(versionChecked.count() == 1 || versionChecked.wait(30000));
     const QString connectionHint = rig.c().commErrorPicture->toolTip();
     QVERIFY(connectionHint.contains(QStringLiteral("CHYBA KOMUNIKACE")));
     const QString blocker = rig.scratch.file(QStringLiteral("soubor"));
@@ -515,7 +523,9 @@ void TestApp::versionCheck()
     QCOMPARE(OwnVersionText(), QStringLiteral("3,00"));
     ShellRig rig;
     rig.server.setVersionText(announced);
+    QSignalSpy versionChecked(rig.shell.get(), &AppShell::versionChecked);
     QVERIFY(rig.start());
+    QVERIFY(versionChecked.count() == 1 || versionChecked.wait(30000));
     QCOMPARE(!rig.c().newVersionPicture->isHidden(), shown);
     if (shown) {
         QCOMPARE(rig.c().newVersionPicture->toolTip().section(QLatin1Char('\n'), 0, 0),
@@ -938,11 +948,11 @@ void TestApp::schemesWithSchemelessHosts()
         });
     QVERIFY(rig.start());
     sent.sort();
+    // The selected station is asked for once: its second refresh at the start-up joins the first.
     QCOMPARE(sent, (QStringList{QStringLiteral("http /verze/Vetrnik.txt cached"),
                                 QStringLiteral("https /download/Letnicas.txt no-cache"),
                                 QStringLiteral("https /meteo/ZH/rekordy.txt no-cache"),
                                 QStringLiteral("https /realtd.txt no-cache"),
-                                QStringLiteral("https /realtime.txt no-cache"),
                                 QStringLiteral("https /realtime.txt no-cache"),
                                 QStringLiteral("https /realtov.txt no-cache"),
                                 QStringLiteral("https /realtr.txt no-cache")}));

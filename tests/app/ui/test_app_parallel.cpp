@@ -121,6 +121,7 @@ class TestAppParallel : public QObject
     void startupAppliesInOrder_data();
     void startupAppliesInOrder();
     void minuteRefreshAppliesInOrder();
+    void feedQueueJoinsOnlyADownloadNotYetAskedFor();
     void oneFeedFails_data();
     void oneFeedFails();
     void slowVersionFileDelaysNothing();
@@ -168,11 +169,42 @@ void TestAppParallel::startupAppliesInOrder()
         QVERIFY2(feedsAtFirstShown.contains(kFeedPaths.at(station)), qPrintable(kFeedPaths.at(station)));
     QCOMPARE(rig.c().temperatureLabel->text(),
              FormatFixed(ServedReading(selected, kNoon).temperature.value, 5, 1));
-    QCOMPARE(FeedRequests(rig.server.requestLog()).count(kFeedPaths.at(selected)), 2);
+    // The selected station's second refresh joined its first download: asked for once.
+    QCOMPARE(FeedRequests(rig.server.requestLog()).count(kFeedPaths.at(selected)), 1);
     QVERIFY(rig.c().commErrorPicture->isHidden());
     // Each station has its own local file, and none is left behind.
     for (int station = 0; station < StationCount; ++station)
         QVERIFY(!QFile::exists(rig.scratch.file(FeedQueue::localFileName(station))));
+}
+
+// Two requests for a station in one go share one download; a request made once the download may
+// be on its way gets a download of its own, started after the first ends.
+void TestAppParallel::feedQueueJoinsOnlyADownloadNotYetAskedFor()
+{
+    StandinRig rig;
+    QVERIFY(rig.started);
+    WebAccess web;
+    const QString host = rig.server.httpUrl().toString();
+    FeedQueue queue(web, [&](int station) { return QUrl(host + QLatin1Char('/') + Station(station).feedFile); });
+    QList<FeedFetch> fetches;
+    auto collect = [&](const FeedFetch& f) { fetches.append(f); };
+
+    queue.request(1, collect);
+    queue.request(1, collect);
+    QTRY_COMPARE(fetches.size(), 2);
+    QCOMPARE(FeedRequests(rig.server.requestLog()), QStringList{QStringLiteral("/realtov.txt")});
+    QVERIFY(fetches.at(0).ok && fetches.at(1).ok);
+    QCOMPARE(fetches.at(0).serial, fetches.at(1).serial);
+
+    fetches.clear();
+    rig.server.clearLog();
+    queue.request(1, collect);
+    QTRY_COMPARE(FeedRequests(rig.server.requestLog()).size(), 1); // asked of the server
+    queue.request(1, collect);
+    QTRY_COMPARE(fetches.size(), 2);
+    QCOMPARE(FeedRequests(rig.server.requestLog()).size(), 2);
+    QVERIFY(fetches.at(1).serial > fetches.at(0).serial);
+    QTRY_VERIFY(!queue.isBusy());
 }
 
 void TestAppParallel::minuteRefreshAppliesInOrder()
