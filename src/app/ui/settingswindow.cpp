@@ -101,11 +101,22 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     m_dataSourcesButton->setCursor(Qt::PointingHandCursor);
     m_dataSourcesButton->adjustSize();
     {
+        // A substitute font wider than Tahoma sets both texts a pixel smaller until the two
+        // buttons fit their row side by side (as the labels do).
         const int gap = 6;
+        auto fits = [this, gap] {
+            return 8 + m_ownStationsButton->width() + gap + m_dataSourcesButton->width() + 8 <= ClientWidth;
+        };
+        for (int pixels = 12; !fits() && pixels >= 9; --pixels) {
+            for (QPushButton* b : {m_ownStationsButton, m_dataSourcesButton}) {
+                b->setFont(DesignFont(pixels));
+                b->adjustSize();
+            }
+        }
         int own = m_ownStationsButton->width(), sources = m_dataSourcesButton->width();
-        if (8 + own + gap + sources + 8 > ClientWidth)
+        if (!fits())
             own = sources = (ClientWidth - 16 - gap) / 2;
-        m_ownStationsButton->resize(own, m_ownStationsButton->height());
+        m_ownStationsButton->resize(own, OwnStationsRowHeight - 6);
         m_dataSourcesButton->setGeometry(ClientWidth - 8 - sources, m_ownStationsButton->y(), sources,
                                          m_ownStationsButton->height());
     }

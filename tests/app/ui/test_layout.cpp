@@ -279,10 +279,6 @@ void TestLayout::labelsFitTheirTexts()
         const QRect room = ButtonTextRoom(b);
         const QFontMetrics metrics(b->font());
         const int needed = metrics.horizontalAdvance(QString(b->text()).remove(QLatin1Char('&')));
-        // Known fault: with a substitute font wider than Tahoma the settings window's two buttons
-        // share their row evenly, and "Vlastní stanice…" (108 px in DejaVu Sans) is cut in its half.
-        if (!UsingBundledTahoma() && b->objectName() == QLatin1String("ownStationsButton"))
-            QEXPECT_FAIL("settings", "the own-stations button is too narrow for a wider substitute font", Continue);
         QVERIFY2(needed <= room.width() && metrics.height() <= room.height(),
                  qPrintable(QStringLiteral("%1 \"%2\": text %3x%4 in room %5x%6")
                                 .arg(b->objectName(), b->text())
