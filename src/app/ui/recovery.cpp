@@ -8,6 +8,11 @@ Recovery::Recovery(QObject* parent) : QObject(parent)
 {
     m_check.setObjectName(QStringLiteral("recoveryTimer"));
     m_check.setInterval(CheckIntervalMs);
+    // Whole seconds, as the minute refresh's timer has them (Qt runs every timer of 20 s or more so):
+    // started in the same turn of the event loop, every fourth check falls on the minute refresh and
+    // both share one wake-up. A plain coarse timer would round its first tick the other way for a
+    // start in the third quarter of a second, and the two would then wake the widget a second apart.
+    m_check.setTimerType(Qt::VeryCoarseTimer);
     connect(&m_check, &QTimer::timeout, this, &Recovery::checkClocks);
     m_monotonic.start();
 }
