@@ -340,20 +340,18 @@ int main(int argc, char* argv[])
     // dates in metric units.
     StandinScene scene([](Settings& s) {
         const QString host = s.serverHost(Server::Data);
-        OwnStation garden;
-        garden.name = QStringLiteral("Na zahradě");
-        garden.address = host + QStringLiteral("/vlastni/imperial.txt");
-        garden.latitude = 49.1953;
-        garden.longitude = 14.4394;
-        garden.altitude = 468;
-        s.setOwnStation(0, garden);
-        OwnStation cottage;
-        cottage.name = QStringLiteral("Chata");
-        cottage.address = host + QStringLiteral("/vlastni/dotdate.txt");
-        cottage.latitude = 48.8422839;
-        cottage.longitude = 14.5;
-        cottage.altitude = 520;
-        s.setOwnStation(1, cottage);
+        auto own = [&](int slot, const QString& name, const char* feed, double latitude, double longitude,
+                       int altitude) {
+            OwnStation station;
+            station.name = name;
+            station.address = host + QStringLiteral("/vlastni/") + QLatin1String(feed);
+            station.latitude = latitude;
+            station.longitude = longitude;
+            station.altitude = altitude;
+            s.setOwnStation(slot, station);
+        };
+        own(0, QStringLiteral("Na zahradě"), "imperial.txt", 49.1953, 14.4394, 468);
+        own(1, QStringLiteral("Chata"), "dotdate.txt", 48.8422839, 14.5, 520);
     });
     if (!scene.started)
         return 1;

@@ -168,15 +168,7 @@ bool StationRefresher::applyOwn(int k, const OwnStation& own, const FeedFetch& f
         m_slots[k] = OwnStationStaleMessage(own, r.date, r.time);
         SetHint(c.staleMark, m_joined);
     }
-    if (!m_slots[k].isEmpty()) {
-        row->setBackground(kRowStale);
-        c.lamps[k]->setOn(true);
-        SetHint(row, m_slots[k]);
-    } else {
-        row->setBackground(kRowCurrent);
-        c.lamps[k]->setOn(false);
-        SetHint(row, own.name);
-    }
+    showRowStaleness(k, own.name);
     row->setTextColor(MainWindow::toneColor(ShownTemperatureTone(r.temperature.value)));
     row->setCaption(OwnStationRowText(own, r.temperature));
     if (k == m_selected)
@@ -184,6 +176,19 @@ bool StationRefresher::applyOwn(int k, const OwnStation& own, const FeedFetch& f
     c.commErrorPicture->setVisible(false);
     emit stationShown(k, true);
     return true;
+}
+
+void StationRefresher::showRowStaleness(int k, const std::optional<QString>& currentHint)
+{
+    const MainWindow::Controls& c = m_window.controls();
+    Label* row = c.rows[k];
+    const bool stale = !m_slots[k].isEmpty();
+    row->setBackground(stale ? kRowStale : kRowCurrent);
+    c.lamps[k]->setOn(stale);
+    if (stale)
+        SetHint(row, m_slots[k]);
+    else if (currentHint)
+        SetHint(row, *currentHint);
 }
 
 bool StationRefresher::apply(int k, const FeedParseResult& parsed)
@@ -204,14 +209,7 @@ bool StationRefresher::apply(int k, const FeedParseResult& parsed)
 
     // The station's row in the station panel.
     Label* row = c.rows[k];
-    if (!m_slots[k].isEmpty()) {
-        row->setBackground(kRowStale);
-        c.lamps[k]->setOn(true);
-        SetHint(row, m_slots[k]);
-    } else {
-        row->setBackground(kRowCurrent);
-        c.lamps[k]->setOn(false);
-    }
+    showRowStaleness(k);
     row->setTextColor(MainWindow::toneColor(ShownTemperatureTone(r.temperature.value)));
     row->setCaption(StationRowText(k, r.temperature.value));
 

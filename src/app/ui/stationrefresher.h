@@ -105,6 +105,9 @@ class StationRefresher : public QObject
     bool applyFetch(int station, const FeedFetch& fetch);
     bool apply(int station, const FeedParseResult& parsed);
     bool applyOwn(int station, const OwnStation& own, const FeedFetch& fetch);
+    // The station's panel row and lamp as its staleness slot says: stale, the slot's message as
+    // the row's hint; current, currentHint when given (else the hint stays).
+    void showRowStaleness(int station, const std::optional<QString>& currentHint = std::nullopt);
     void showReadings(int station, const FeedReading& r);
 
     MainWindow& m_window;
