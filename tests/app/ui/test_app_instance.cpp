@@ -298,10 +298,11 @@ int runChild(int argc, char* argv[], const QString& ini)
 {
     QCoreApplication app(argc, argv);
     SingleInstance instance(ini);
-    QObject::connect(&instance, &SingleInstance::primary, &app, [] {
+    QObject::connect(&instance, &SingleInstance::primary, &app, [&app] {
         fputs("primary\n", stdout);
         fflush(stdout);
-        QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(0); });
+        // The application here is a QCoreApplication: qApp (a QApplication) would be a wrong cast.
+        QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(0); });
     });
     QObject::connect(&instance, &SingleInstance::secondary, &app, [] {
         fputs("secondary\n", stdout);
