@@ -213,7 +213,7 @@ bool TickMinute(Rig& rig, QDateTime& moment)
     moment = moment.addSecs(60);
     Clock::setFixed(moment);
     SignalWait done(rig.shell.get(), &AppShell::minuteRefreshDone);
-    QMetaObject::invokeMethod(rig.main.controls().minuteRefreshTimer, "timeout");
+    QMetaObject::invokeMethod(rig.shell->minuteRefreshTimer(), "timeout");
     return done.wait(30000);
 }
 
@@ -226,7 +226,7 @@ bool StartOnFixedClock(Rig& rig, const QDateTime& moment)
     rig.shell->start();
     if (!started.wait(60000))
         return false;
-    rig.main.controls().minuteRefreshTimer->stop();
+    rig.shell->minuteRefreshTimer()->stop();
     Settle(*rig.shell);
     return true;
 }

@@ -66,6 +66,7 @@ const QList<PictureWindowRow>& PictureWindowRows()
         radar.link = "radarClicked()";
         radar.timer = "Timer3";
         radar.refreshMs = 600000;
+        radar.refreshesFromStart = true;
         radar.exit = ExitWrite::Last;
         radar.resetPosition = QPoint(160, 160);
         r.append(radar);

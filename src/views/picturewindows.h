@@ -55,10 +55,13 @@ struct PictureWindowRow
     QByteArray link;
     // Opened and closed together with that row, after it; fetched once that row's opening fetch ended.
     QByteArray openedWith;
-    // The main window's timer whose ticks fetch the picture anew; it is started at the opening and
-    // stopped at the closing. A module given no timer of that name runs its own of refreshMs.
+    // The timer whose ticks fetch the picture anew (its objectName; rows naming the same timer share
+    // it); it is started at the opening and stopped at the closing. The windows' module owns it.
     QByteArray timer;
     int refreshMs = 0;
+    // The timer runs from the module's creation, before the window was ever opened (the radar
+    // fetches its picture in the background until the window is first hidden).
+    bool refreshesFromStart = false;
     ExitWrite exit = ExitWrite::None;
     // After a station switch the window goes back to its stored place and fetches the new
     // station's picture, open or not.

@@ -35,6 +35,7 @@
 #include "widgets/trayicon.h"
 
 namespace {
+constexpr int kMinuteRefreshMs = 60 * 1000;
 // Small server files are read up to a bound; anything larger is not what we asked for.
 constexpr qint64 kMaxVersionFileBytes = 4 * 1024;
 constexpr qint64 kMaxRecordsFileBytes = 1024 * 1024;
@@ -89,8 +90,10 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
     m_refresher = std::make_unique<StationRefresher>(m_main, *m_queue);
 
     m_settingsWindow.showContact(m_settings.serverHost(Server::Data));
-    const MainWindow::Controls& c = m_main.controls();
-    connect(c.minuteRefreshTimer, &QTimer::timeout, this, &AppShell::minuteRefresh);
+    m_minuteTimer = new QTimer(this);
+    m_minuteTimer->setObjectName(QStringLiteral("Timer1"));
+    m_minuteTimer->setInterval(kMinuteRefreshMs);
+    connect(m_minuteTimer, &QTimer::timeout, this, &AppShell::minuteRefresh);
     connect(&m_main, &MainWindow::settingsClicked, this,
             [this] { m_settingsWindow.setVisible(!m_settingsWindow.isVisible()); });
     connect(&m_main, &MainWindow::webPageClicked, this, &AppShell::openWebPage);
@@ -432,7 +435,7 @@ void AppShell::startupFinish()
         showMainWindowAtStartup();
     else
         updateTrayTip(); // the tip shown early carried the placeholders
-    m_main.controls().minuteRefreshTimer->start();
+    m_minuteTimer->start();
     m_starting = false;
     m_started = true;
     TraceMilestone("startup-done");

@@ -22,6 +22,7 @@ class DataSourcesWindow;
 class OwnStationsWindow;
 class QMenu;
 class QSystemTrayIcon;
+class QTimer;
 class Settings;
 class SettingsWindow;
 class StationRefresher;
@@ -87,6 +88,8 @@ class AppShell : public QObject
     StationRefresher& refresher() const { return *m_refresher; }
     FeedQueue& feedQueue() const { return *m_queue; }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
+    // "Timer1", one minute: each tick is minuteRefresh; started at the end of the start-up.
+    QTimer* minuteRefreshTimer() const { return m_minuteTimer; }
     void updateTrayTip();
     // "Teplota v ikoně": the tray icon shows the selected station's temperature ("nastaveni"
     // "teplotavikone"); off, it shows the fixed picture.
@@ -153,6 +156,7 @@ class AppShell : public QObject
     WebAccess& m_web;
     std::unique_ptr<FeedQueue> m_queue;
     std::unique_ptr<StationRefresher> m_refresher;
+    QTimer* m_minuteTimer = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     std::unique_ptr<QMenu> m_trayMenu; // owned here: a QMenu has no QObject parent but a widget
     std::unique_ptr<TrayTemperatureIcon> m_trayTemperature;

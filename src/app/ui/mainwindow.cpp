@@ -21,14 +21,6 @@ const QString kCommunicationError = QStringLiteral("CHYBA KOMUNIKACE : Nepovedlo
 const QString kDiskTrouble =
     QStringLiteral("CHYBA ZÁPISU : Disk je plný nebo do složky nelze zapisovat. Stažená data se neuložila do %1");
 constexpr int kRowY[StationCount] = {45, 67, 92, 117, 142};
-
-QTimer* makeTimer(QObject* parent, const char* name, int intervalMs)
-{
-    auto* t = new QTimer(parent);
-    t->setObjectName(QLatin1String(name));
-    t->setInterval(intervalMs);
-    return t;
-}
 } // namespace
 
 // The main window is the widget itself and stands for it on the taskbar, so it must get a taskbar
@@ -288,15 +280,6 @@ void MainWindow::build()
         c.pressureLabel->setAccessibleRemark(trendWord(picture, QStringLiteral("stálý")));
     });
 
-    // Timers: the radar and warnings timers run from creation; the others are started by the
-    // objects that do their work (the shell, the views module).
-    c.minuteRefreshTimer = makeTimer(this, "Timer1", 60000);
-    c.forecastTimer = makeTimer(this, "Timer2", 900000);
-    c.radarTimer = makeTimer(this, "Timer3", 600000);
-    c.warningsTimer = makeTimer(this, "Timer4", 1800000);
-    c.mapTimer = makeTimer(this, "Timer5", 360000);
-    c.radarTimer->start();
-    c.warningsTimer->start();
     placePanel();
 
     m_makerControls = {{c.graphsButton, c.graphsButton->toolTip()},

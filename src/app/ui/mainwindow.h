@@ -20,7 +20,6 @@ class PaintBox;
 class Picture;
 class QFrame;
 class QLabel;
-class QTimer;
 
 class MainWindow : public QWidget
 {
@@ -88,14 +87,6 @@ class MainWindow : public QWidget
         // until setOwnStationRows gives it a place).
         std::array<Label*, AllStationCount> rows;
         std::array<LedLamp*, AllStationCount> lamps;
-        // Timers, intervals set: what each tick does. The radar and warnings timers run from
-        // creation; the shell starts the minute refresh at the end of the start-up, and the views
-        // module starts and stops the picture windows' timers with their windows.
-        QTimer* minuteRefreshTimer;
-        QTimer* forecastTimer; // the forecast toggle
-        QTimer* radarTimer;    // the radar picture fetch
-        QTimer* warningsTimer; // the quiet warnings read and the alert test
-        QTimer* mapTimer;      // the temperature map fetch
     };
 
     explicit MainWindow(QWidget* parent = nullptr);

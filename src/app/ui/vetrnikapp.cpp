@@ -70,13 +70,11 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
     m_settingsWindow = std::make_unique<SettingsWindow>();
     m_shell = std::make_unique<AppShell>(*m_main, *m_loading, *m_settingsWindow, *m_settings, *m_web);
 
-    const MainWindow::Controls& c = m_main->controls();
     ViewsModule::Hooks hooks;
     hooks.selectedStation = [this] { return m_shell->selectedStation(); };
     hooks.summerTimeOffset = [this] { return m_shell->SummerTimeOffset(); };
     hooks.meteogramPlaces = [this] { return m_shell->meteogramPlaces(); };
-    m_views =
-        std::make_unique<ViewsModule>(*m_web, *m_settings, hooks, c.forecastTimer, c.radarTimer, c.mapTimer);
+    m_views = std::make_unique<ViewsModule>(*m_web, *m_settings, hooks);
     m_warnings = std::make_unique<WarningsModule>(*m_web, *m_settings);
     connect(m_settings.get(), &Settings::saveFailed, this, [this](const QString& path) {
         ShowFileNotice(m_main.get(), QString::fromLatin1(kSettingsNoticeName), SettingsSaveFailedText(path));
@@ -116,7 +114,6 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
     connect(main, &MainWindow::refreshRequested, m_shell.get(), &AppShell::refreshNow);
     connect(m_shell.get(), &AppShell::stationSwitched, views, &ViewsModule::stationSwitched);
     connect(m_shell.get(), &AppShell::started, warnings, &WarningsModule::start);
-    connect(c.warningsTimer, &QTimer::timeout, warnings, &WarningsModule::timerTick);
     // Start at login: the box shows what the system does each time the window shows, and again
     // after a click, so it shows a refused change as refused.
     // Each settings file has an entry of its own.

@@ -435,15 +435,13 @@ struct ViewsModule::Private
     }
 };
 
-ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer* forecastTimer,
-                         QTimer* radarTimer, QTimer* mapTimer, QObject* parent)
-    : ViewsModule(web, settings, std::move(hooks), QList<QTimer*>{forecastTimer, radarTimer, mapTimer},
-                  PictureWindowRows(), parent)
+ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QObject* parent)
+    : ViewsModule(web, settings, std::move(hooks), PictureWindowRows(), parent)
 {
 }
 
-ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, const QList<QTimer*>& timers,
-                         QList<PictureWindowRow> entries, QObject* parent)
+ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QList<PictureWindowRow> entries,
+                         QObject* parent)
     : QObject(parent), d(std::make_unique<Private>(this, web, settings, std::move(hooks)))
 {
     InitViewsResources();
@@ -451,15 +449,11 @@ ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, const 
     d->meteograms = new MeteogramFetch(web, this);
     Private* p = d.get();
 
-    auto timerNamed = [this, &timers](const PictureWindowRow& entry) -> QTimer* {
+    // One timer per name, shared by the rows that name it.
+    auto timerNamed = [this](const PictureWindowRow& entry) -> QTimer* {
         if (entry.timer.isEmpty())
             return nullptr;
-        for (QTimer* t : timers) {
-            if (t && t->objectName() == QLatin1String(entry.timer))
-                return t;
-        }
-        // No such timer given: one of the module's own, shared by the rows that name it.
-        if (auto* own = findChild<QTimer*>(QString::fromLatin1(entry.timer), Qt::FindDirectChildrenOnly))
+        if (QTimer* own = timer(entry.timer))
             return own;
         auto* own = new QTimer(this);
         own->setObjectName(QString::fromLatin1(entry.timer));
@@ -531,6 +525,11 @@ ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, const 
     d->help->showContact(settings.serverHost(Server::Data));
     connect(d->help.get(), &HelpWindow::explanationsClicked, this,
             [p] { p->openPage(p->settings.serverUrl(Server::Data, Scheme::Https, ExplanationsPagePath)); });
+
+    for (const auto& row : d->rows) {
+        if (row->entry.refreshesFromStart)
+            startIfStopped(row->timer);
+    }
 }
 
 ViewsModule::~ViewsModule() = default;
@@ -538,6 +537,13 @@ ViewsModule::~ViewsModule() = default;
 const QList<PictureWindowRow>& ViewsModule::rows() const
 {
     return d->entries;
+}
+
+QTimer* ViewsModule::timer(const QByteArray& objectName) const
+{
+    if (objectName.isEmpty())
+        return nullptr;
+    return findChild<QTimer*>(QString::fromLatin1(objectName), Qt::FindDirectChildrenOnly);
 }
 
 QWidget* ViewsModule::window(const char* objectName) const

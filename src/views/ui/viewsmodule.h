@@ -1,6 +1,7 @@
 #pragma once
 // The picture windows and the help window as the main window sees them: their toggles, the work of
-// the main window's timers Timer2, Timer3 and Timer5, and what a station switch and exit do to them.
+// the timers that refresh them (Timer2, Timer3 and Timer5, the module's own), and what a station
+// switch and exit do to them.
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -25,18 +26,18 @@ class ViewsModule : public QObject
         // The selected station's meteogram places; a built-in station's when not given.
         std::function<MeteogramPlaces()> meteogramPlaces;
     };
-    // The timers belong to the main window (objectNames "Timer2", "Timer3", "Timer5", intervals set by
-    // the main window); the module connects their ticks and starts/stops them as the windows require.
-    // The windows are the rows of the table (PictureWindowRows when none is given). A row's
-    // timer is the one of that objectName among the given timers, or else one of the module's own.
-    ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QTimer* forecastTimer, QTimer* radarTimer,
-                QTimer* mapTimer, QObject* parent = nullptr);
-    ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, const QList<QTimer*>& timers,
-                QList<PictureWindowRow> rows, QObject* parent = nullptr);
+    // The windows are the rows of the table (PictureWindowRows when none is given). The module
+    // owns the rows' timers (children named by the rows' timer names, of the rows' intervals),
+    // connects their ticks and starts and stops them as the windows require.
+    ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QObject* parent = nullptr);
+    ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QList<PictureWindowRow> rows,
+                QObject* parent = nullptr);
     ~ViewsModule() override;
 
     // The module's table of picture windows.
     const QList<PictureWindowRow>& rows() const;
+    // The rows' timer of that objectName ("Timer3"); null when no row names it.
+    QTimer* timer(const QByteArray& objectName) const;
 
     // Windows, created hidden: the rows' windows and "TForm4" help.
     QWidget* window(const char* objectName) const;

@@ -5,6 +5,7 @@
 #include <QFutureWatcher>
 #include <QPoint>
 #include <QScreen>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/clock.h"
@@ -20,6 +21,8 @@ namespace {
 const QString kBulletinPath = QStringLiteral("/files/portal/docs/meteo/om/bulletiny/XOCZ50_OKPR.xml");
 const QString kWarningsPagePath = QStringLiteral("/files/portal/docs/meteo/om/vystrahy/index.html");
 const QString kLocalFile = QStringLiteral("vystraha.xml");
+// The quiet bulletin read and the periodic alert test.
+constexpr int kReadIntervalMs = 30 * 60 * 1000;
 
 // What the callers of one bulletin read asked for. Requests that arrive while a read is running are
 // merged into it: the read then fills the window if any of them wanted that, shows it if any of
@@ -42,6 +45,7 @@ struct WarningsModule::Private
     WebAccess& web;
     Settings& settings;
     WarningsWindow* window = nullptr;
+    QTimer* timer = nullptr;
 
     QString bulletinIssued;     // BulletinIssued: issue time of the last bulletin read successfully
     QString acknowledgedIssued; // AcknowledgedIssued
@@ -195,6 +199,16 @@ WarningsModule::WarningsModule(WebAccess& web, Settings& settings, QObject* pare
     connect(d->window, &WarningsWindow::emblemClicked, this, [this] {
         QDesktopServices::openUrl(d->settings.serverUrl(Server::Chmu, Scheme::Http, kWarningsPagePath));
     });
+    d->timer = new QTimer(this);
+    d->timer->setObjectName(QStringLiteral("Timer4"));
+    d->timer->setInterval(kReadIntervalMs);
+    connect(d->timer, &QTimer::timeout, this, &WarningsModule::timerTick);
+    d->timer->start();
+}
+
+QTimer* WarningsModule::timer() const
+{
+    return d->timer;
 }
 
 WarningsModule::~WarningsModule()

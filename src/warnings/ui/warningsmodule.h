@@ -7,6 +7,7 @@
 class QWidget;
 class Settings;
 class WebAccess;
+class QTimer;
 class WarningsWindow;
 
 class WarningsModule : public QObject
@@ -17,6 +18,8 @@ class WarningsModule : public QObject
     ~WarningsModule() override;
 
     WarningsWindow* window() const; // objectName "TForm7", created hidden
+    // "Timer4", 30 minutes, running from creation: each tick is timerTick.
+    QTimer* timer() const;
 
     // The window's creation step: read the bulletin once (not quiet, not shown), then the start-up
     // alert test against the acknowledged issue time read from the settings at start-up.

@@ -135,7 +135,7 @@ void TestApp::startupRequestOrder()
     QCOMPARE(rig.c().windSpeedLabel->isVisibleTo(rig.main.get()), station0);
     QVERIFY(rig.main->isVisible());
     QVERIFY(rig.loading.isNull() || !rig.loading->isVisible());
-    QVERIFY(rig.c().minuteRefreshTimer->isActive());
+    QVERIFY(rig.shell->minuteRefreshTimer()->isActive());
     // No download is left behind in the data folder.
     for (const QString& name :
          {QStringLiteral("realtime.txt"), QStringLiteral("realtov.txt"), QStringLiteral("realtd.txt"),
@@ -154,10 +154,6 @@ void TestApp::firstStartDefaults()
     QVERIFY(!rig.main->isPanelExpanded());
     QCOMPARE(rig.main->height(), MainWindow::CollapsedClientHeight);
     QCOMPARE(rig.c().stationPanel->height(), MainWindow::CollapsedPanelHeight);
-    QVERIFY(rig.c().radarTimer->isActive());
-    QVERIFY(rig.c().warningsTimer->isActive());
-    QVERIFY(!rig.c().forecastTimer->isActive());
-    QVERIFY(!rig.c().mapTimer->isActive());
 }
 
 void TestApp::minuteRefreshOrder()
@@ -167,7 +163,7 @@ void TestApp::minuteRefreshOrder()
     rig.server.clearLog();
     // Timer1's tick runs the minute refresh.
     QSignalSpy done(rig.shell.get(), &AppShell::minuteRefreshDone);
-    QVERIFY(QMetaObject::invokeMethod(rig.c().minuteRefreshTimer, "timeout"));
+    QVERIFY(QMetaObject::invokeMethod(rig.shell->minuteRefreshTimer(), "timeout"));
     QSignalSpy shown(&rig.shell->refresher(), &StationRefresher::stationShown);
     QVERIFY(done.wait(30000) || done.count() == 1);
     QStringList expected = {QStringLiteral("/realtime.txt"), QStringLiteral("/realtd.txt"),
@@ -725,7 +721,7 @@ void TestApp::startupWithoutNetwork()
     QCOMPARE(rig.shell->SummerTimeOffset(), 0);
     QVERIFY(!rig.shell->refresher().dailyRecords().loaded);
     QCOMPARE(rig.shell->trayIcon()->toolTip(), QStringLiteral("Vetrnik-Z.Hora 468 m n.m. - --,- °C"));
-    QVERIFY(rig.c().minuteRefreshTimer->isActive());
+    QVERIFY(rig.shell->minuteRefreshTimer()->isActive());
     // The minute goes on without a network: the image stays, and the placeholder time is judged.
     QVERIFY(rig.minuteRefresh());
     QVERIFY(!c.commErrorPicture->isHidden());

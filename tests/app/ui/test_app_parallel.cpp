@@ -428,11 +428,11 @@ void TestAppParallel::silentServer()
     // icon when one appears); offscreen there is none.
     QVERIFY(rig.shell->trayIcon()->isVisible());
     QCOMPARE(rig.shell->trayIcon()->toolTip(), QStringLiteral("Vetrnik-Z.Hora 468 m n.m. - --,- °C"));
-    QVERIFY(!rig.c().minuteRefreshTimer->isActive());
+    QVERIFY(!rig.shell->minuteRefreshTimer()->isActive());
     QCOMPARE(started.count(), 0);
     // Later the readings fill in (or the error image tells that they never came).
     QVERIFY(started.wait(20000) || started.count() == 1);
-    QVERIFY(rig.c().minuteRefreshTimer->isActive());
+    QVERIFY(rig.shell->minuteRefreshTimer()->isActive());
     QVERIFY(rig.main->isVisible());
     if (answersLate) {
         const FeedReading r = ServedReading(0, kNoon);

@@ -34,8 +34,6 @@ class TestAppWindows : public QObject
     void links_data();
     void links();
     void controlsHiddenAtDesign();
-    void timers_data();
-    void timers();
     void panelBar();
     void capitalAccentsDrawn_data();
     void capitalAccentsDrawn();
@@ -210,30 +208,6 @@ void TestAppWindows::controlsHiddenAtDesign()
     QVERIFY(w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
 }
 
-void TestAppWindows::timers_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("interval");
-    QTest::addColumn<bool>("running");
-    QTest::newRow("Timer1") << "Timer1" << 60000 << false;
-    QTest::newRow("Timer2") << "Timer2" << 900000 << false;
-    QTest::newRow("Timer3") << "Timer3" << 600000 << true;
-    QTest::newRow("Timer4") << "Timer4" << 1800000 << true;
-    QTest::newRow("Timer5") << "Timer5" << 360000 << false;
-}
-
-void TestAppWindows::timers()
-{
-    QFETCH(QString, name);
-    QFETCH(int, interval);
-    QFETCH(bool, running);
-    MainWindow w;
-    auto* timer = w.findChild<QTimer*>(name);
-    QVERIFY(timer);
-    QCOMPARE(timer->interval(), interval);
-    QCOMPARE(timer->isActive(), running);
-}
-
 void TestAppWindows::panelBar()
 {
     MainWindow w;
@@ -403,7 +377,7 @@ void TestAppWindows::pictureRowsMeetTheMainWindow_data()
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("link");       // the main window's signal; empty: none
     QTest::addColumn<QByteArray>("openedWith"); // the window it comes with; empty: none
-    QTest::addColumn<QString>("timer");         // the main window's timer; empty: none
+    QTest::addColumn<QString>("timer");         // the refreshing timer; empty: none
     QTest::addColumn<int>("interval");
     QTest::newRow("graphs") << QByteArray("graphs") << QByteArray("graphsClicked()") << QByteArray() << QString()
                             << 0;
@@ -418,8 +392,8 @@ void TestAppWindows::pictureRowsMeetTheMainWindow_data()
                             << 900000;
 }
 
-// The table's links are the main window's signals and its timers the main window's timers, with
-// their designed intervals: the composition root wires a row to nothing otherwise.
+// The table's links are the main window's signals, and its timers have their designed names and
+// intervals: the composition root wires a row to nothing otherwise.
 void TestAppWindows::pictureRowsMeetTheMainWindow()
 {
     QFETCH(QByteArray, name);
@@ -433,15 +407,10 @@ void TestAppWindows::pictureRowsMeetTheMainWindow()
     QCOMPARE(entry->link, link);
     QCOMPARE(entry->openedWith, openedWith);
     QCOMPARE(QString::fromLatin1(entry->timer), timer);
+    QCOMPARE(entry->refreshMs, interval);
     MainWindow w;
     if (!link.isEmpty())
         QVERIFY2(w.metaObject()->indexOfSignal(link.constData()) >= 0, link.constData());
-    if (!timer.isEmpty()) {
-        auto* mainTimer = w.findChild<QTimer*>(timer);
-        QVERIFY2(mainTimer, qPrintable(timer));
-        QCOMPARE(mainTimer->interval(), interval);
-        QCOMPARE(entry->refreshMs, interval);
-    }
 }
 
 void TestAppWindows::settingsWindow()

@@ -58,6 +58,8 @@ class TestAppWiring : public QObject
     void closingTheMainWindowWritesEverySection();
     void hidingTheMainWindowDoesNotEnd();
     void switchClosesTheForecastWindow();
+    void timersBeforeAndAfterStartUp_data();
+    void timersBeforeAndAfterStartUp();
     void warningsTimerReadsTheBulletin();
     void wKeyMovesTheOpenWindows();
     void forecastDownloadFailureShowsTheErrorImage();
@@ -145,19 +147,59 @@ void TestAppWiring::switchClosesTheForecastWindow()
                  (QStringList{QStringLiteral("/realtd.txt"), QStringLiteral("/Dteplota.png")}));
 }
 
+void TestAppWiring::timersBeforeAndAfterStartUp_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("owner"); // the object that does the timer's work
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<bool>("runningBefore"); // after the widget's creation, before its start-up
+    QTest::addColumn<bool>("runningAfter");  // after the start-up, no window opened
+    QTest::newRow("Timer1") << "Timer1" << "shell" << 60000 << false << true;
+    QTest::newRow("Timer2") << "Timer2" << "views" << 900000 << false << false;
+    QTest::newRow("Timer3") << "Timer3" << "views" << 600000 << true << true;
+    QTest::newRow("Timer4") << "Timer4" << "warnings" << 1800000 << true << true;
+    QTest::newRow("Timer5") << "Timer5" << "views" << 360000 << false << false;
+}
+
+// Each timer belongs to the object that does its work, and exactly one of each name exists.
+void TestAppWiring::timersBeforeAndAfterStartUp()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, owner);
+    QFETCH(int, interval);
+    QFETCH(bool, runningBefore);
+    QFETCH(bool, runningAfter);
+    WidgetRig rig;
+    const QList<QObject*> owners = {rig.app->shell(), rig.app->views(), rig.app->warnings(), rig.main()};
+    const QStringList ownerNames = {QStringLiteral("shell"), QStringLiteral("views"), QStringLiteral("warnings"),
+                                    QStringLiteral("main window")};
+    QTimer* timer = nullptr;
+    for (int i = 0; i < owners.size(); ++i) {
+        const QList<QTimer*> found = owners.at(i)->findChildren<QTimer*>(name);
+        QCOMPARE(found.size(), ownerNames.at(i) == owner ? 1 : 0);
+        if (!found.isEmpty())
+            timer = found.first();
+    }
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), interval);
+    QCOMPARE(timer->isActive(), runningBefore);
+    QVERIFY(rig.start());
+    QCOMPARE(timer->isActive(), runningAfter);
+}
+
 void TestAppWiring::warningsTimerReadsTheBulletin()
 {
     WidgetRig rig;
     QVERIFY(rig.start());
     QTRY_VERIFY(!rig.app->warnings()->isBusy());
     rig.server.clearLog();
-    QVERIFY(QMetaObject::invokeMethod(rig.main()->controls().warningsTimer, "timeout"));
+    QVERIFY(QMetaObject::invokeMethod(rig.app->warnings()->timer(), "timeout"));
     QTRY_VERIFY(rig.server.requestLog().contains(BulletinPath));
     // Timer1's tick is the minute refresh: the four offered feeds.
     QTRY_VERIFY(!rig.app->warnings()->isBusy());
     rig.server.clearLog();
     QSignalSpy minute(rig.app->shell(), &AppShell::minuteRefreshDone);
-    QVERIFY(QMetaObject::invokeMethod(rig.main()->controls().minuteRefreshTimer, "timeout"));
+    QVERIFY(QMetaObject::invokeMethod(rig.app->shell()->minuteRefreshTimer(), "timeout"));
     QVERIFY(minute.wait(30000) || minute.count() == 1);
     QCOMPARE(rig.server.requestLog().size(), 4);
 }

@@ -67,15 +67,14 @@ struct Env : StandinRig
     {
         ViewsModule::Hooks hooks;
         hooks.selectedStation = [this] { return station; };
-        module = std::make_unique<ViewsModule>(web, *settings, hooks, QList<QTimer*>{},
-                                               QList<PictureWindowRow>{testRow()});
+        module = std::make_unique<ViewsModule>(web, *settings, hooks, QList<PictureWindowRow>{testRow()});
     }
     Env() { make(); }
     ~Env() { module.reset(); }
 
     QWidget* window() const { return module->window("TFormTest"); }
     ImageView* image() const { return window()->findChild<ImageView*>(QStringLiteral("Image1")); }
-    QTimer* timer() const { return module->findChild<QTimer*>(QStringLiteral("TimerTest")); }
+    QTimer* timer() const { return module->timer("TimerTest"); }
 };
 } // namespace
 

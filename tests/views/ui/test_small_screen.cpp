@@ -51,11 +51,10 @@ void TestSmallScreen::aladinFitsAndScrolls()
     });
     rig.requireStarted();
     WebAccess web;
-    QTimer forecastTimer, radarTimer, mapTimer;
     ViewsModule::Hooks hooks;
     hooks.selectedStation = [] { return 0; };
     hooks.summerTimeOffset = [] { return 0; };
-    ViewsModule module(web, *rig.settings, hooks, &forecastTimer, &radarTimer, &mapTimer);
+    ViewsModule module(web, *rig.settings, hooks);
     auto* window = qobject_cast<AladinWindow*>(module.window("TfrmAladin"));
     QVERIFY(window);
 

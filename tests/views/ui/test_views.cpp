@@ -50,9 +50,6 @@ class UrlCatcher : public QObject
 struct Env : StandinRig
 {
     WebAccess web;
-    QTimer forecastTimer;
-    QTimer radarTimer;
-    QTimer mapTimer;
     int station = 0;
     int summerOffset = 0;
     std::optional<MeteogramPlaces> ownPlaces; // an own station's places; unset: the built-in station's
@@ -60,19 +57,25 @@ struct Env : StandinRig
 
     Env()
     {
-        forecastTimer.setObjectName(QStringLiteral("Timer2"));
-        forecastTimer.setInterval(900000);
-        radarTimer.setObjectName(QStringLiteral("Timer3"));
-        radarTimer.setInterval(600000);
-        mapTimer.setObjectName(QStringLiteral("Timer5"));
-        mapTimer.setInterval(360000);
         ViewsModule::Hooks hooks;
         hooks.selectedStation = [this] { return station; };
         hooks.summerTimeOffset = [this] { return summerOffset; };
         hooks.meteogramPlaces = [this] { return ownPlaces.value_or(BuiltInMeteogramPlaces(station)); };
-        module = std::make_unique<ViewsModule>(web, *settings, hooks, &forecastTimer, &radarTimer, &mapTimer);
+        module = std::make_unique<ViewsModule>(web, *settings, hooks);
     }
     ~Env() { module.reset(); }
+
+    // The module's timers, found by their names.
+    QTimer& forecastTimer() const { return timer("Timer2"); }
+    QTimer& radarTimer() const { return timer("Timer3"); }
+    QTimer& mapTimer() const { return timer("Timer5"); }
+    QTimer& timer(const char* name) const
+    {
+        QTimer* t = module->findChild<QTimer*>(QLatin1String(name));
+        if (!t)
+            qFatal("the views module has no timer %s", name);
+        return *t;
+    }
 
     QWidget* window(const char* name) const { return module->window(name); }
     ImageView* image(const char* name) const
@@ -291,9 +294,9 @@ void TestViews::movedWindowWrittenAtHideAndRestored()
 
 void TestViews::exitWritesSectionsOfWindowsNeverOpened()
 {
-    env->radarTimer.start();
+    env->radarTimer().start();
     env->exit();
-    QVERIFY(!env->radarTimer.isActive());
+    QVERIFY(!env->radarTimer().isActive());
     struct Expected
     {
         const char* section;
@@ -345,14 +348,12 @@ void TestViews::runWithoutOpeningKeepsSize()
     env->toggle(window);
 
     // The next run ends without opening it.
-    env->module = std::make_unique<ViewsModule>(env->web, *env->settings, ViewsModule::Hooks{},
-                                                &env->forecastTimer, &env->radarTimer, &env->mapTimer);
+    env->module = std::make_unique<ViewsModule>(env->web, *env->settings, ViewsModule::Hooks{});
     env->exit();
     QCOMPARE(QSize(env->settings->readInt(section, w, -1), env->settings->readInt(section, h, -1)), opened);
 
     // And the one after it opens the window again.
-    env->module = std::make_unique<ViewsModule>(env->web, *env->settings, ViewsModule::Hooks{},
-                                                &env->forecastTimer, &env->radarTimer, &env->mapTimer);
+    env->module = std::make_unique<ViewsModule>(env->web, *env->settings, ViewsModule::Hooks{});
     env->toggle(window);
     QWidget* reopened = env->window(window.constData());
     QTRY_VERIFY_WITH_TIMEOUT(reopened->isVisible(), WaitMs);
@@ -388,7 +389,7 @@ void TestViews::mapSlotAndLabel()
     QCOMPARE(timeLabel->text(), QStringLiteral(" "));
 
     env->module->toggle("TForm10");
-    QVERIFY(env->mapTimer.isActive());
+    QVERIFY(env->mapTimer().isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), QStringList{path});
     QCOMPARE(timeLabel->text(), label);
@@ -396,7 +397,7 @@ void TestViews::mapSlotAndLabel()
     QVERIFY(!QFile::exists(env->scratch.file(QStringLiteral("mapa.png"))));
 
     env->module->toggle("TForm10");
-    QVERIFY(!env->mapTimer.isActive());
+    QVERIFY(!env->mapTimer().isActive());
 }
 
 void TestViews::radarShowFetchesRadarThenSatellite_data()
@@ -418,7 +419,7 @@ void TestViews::radarShowFetchesRadarThenSatellite()
         env->server.setFault(RadarPath, {StandinFault::Kind::Status, 404});
 
     env->module->toggle("TForm9");
-    QVERIFY(env->radarTimer.isActive());
+    QVERIFY(env->radarTimer().isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), (QStringList{RadarPath, SatellitePath}));
     QVERIFY(env->image("TForm11")->movie());
@@ -438,7 +439,7 @@ void TestViews::radarTickFetchesRadarOnly()
     // Before the radar window was ever opened, the tick refreshes the hidden radar picture.
     ImageView* radar = env->image("TForm9");
     QMovie* placeholder = radar->movie();
-    Env::tick(env->radarTimer);
+    Env::tick(env->radarTimer());
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), QStringList{RadarPath});
     QVERIFY(radar->movie() != placeholder);
@@ -448,16 +449,17 @@ void TestViews::radarTickFetchesRadarOnly()
 
 void TestViews::timer3StopsAtHideAndRunsWhileVisible()
 {
-    env->radarTimer.start(); // the main window starts it at start-up
+    // The radar's timer runs from the module's creation.
+    QVERIFY(env->radarTimer().isActive());
     env->module->toggle("TForm9");
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
-    QVERIFY(env->radarTimer.isActive());
+    QVERIFY(env->radarTimer().isActive());
     env->module->toggle("TForm9");
-    QVERIFY(!env->radarTimer.isActive());
+    QVERIFY(!env->radarTimer().isActive());
     QVERIFY(!env->window("TForm9")->isVisible());
     QVERIFY(!env->window("TForm11")->isVisible());
     env->module->toggle("TForm9");
-    QVERIFY(env->radarTimer.isActive());
+    QVERIFY(env->radarTimer().isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
 }
 
@@ -497,7 +499,7 @@ void TestViews::aladinSearchOrder()
     QWidget* w = env->window("TfrmAladin");
 
     env->module->toggle("TfrmAladin");
-    QVERIFY(env->forecastTimer.isActive());
+    QVERIFY(env->forecastTimer().isActive());
     QVERIFY(!w->isVisible()); // shown only after the download
     QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
@@ -508,7 +510,7 @@ void TestViews::aladinSearchOrder()
 
     env->module->toggle("TfrmAladin");
     QVERIFY(!w->isVisible());
-    QVERIFY(!env->forecastTimer.isActive());
+    QVERIFY(!env->forecastTimer().isActive());
 }
 
 void TestViews::aladinSecondClickDuringSearchIsMerged()
@@ -577,9 +579,9 @@ void TestViews::openingKeepsARunningTimersPhase()
     QFETCH(QString, timer);
     QFETCH(QString, window);
     Clock::setFixed(at(2026, 1, 15, 20, 5));
-    QTimer* t = timer == QLatin1String("Timer2")   ? &env->forecastTimer
-                : timer == QLatin1String("Timer3") ? &env->radarTimer
-                                                   : &env->mapTimer;
+    QTimer* t = timer == QLatin1String("Timer2")   ? &env->forecastTimer()
+                : timer == QLatin1String("Timer3") ? &env->radarTimer()
+                                                   : &env->mapTimer();
     t->setTimerType(Qt::PreciseTimer); // a coarse timer's remaining time may wander by 5 %
     t->start();
     // Run a while first, so that a restart would show as more time remaining.
@@ -665,13 +667,13 @@ void TestViews::forecastTimer2()
         forecast->move(55, 66);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
-    QVERIFY(env->forecastTimer.isActive());
+    QVERIFY(env->forecastTimer().isActive());
     env->server.clearLog();
 
-    Env::tick(env->forecastTimer);
+    Env::tick(env->forecastTimer());
     QTRY_COMPARE_WITH_TIMEOUT(forecast->isVisible(), visibleAfterTick, WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
-    QCOMPARE(env->forecastTimer.isActive(), timerAfterTick);
+    QCOMPARE(env->forecastTimer().isActive(), timerAfterTick);
     if (visibleAfterTick) {
         QCOMPARE(env->log(), QStringList{ForecastPlace + QStringLiteral("Zdarná_Hora/meteogram.png")});
         QVERIFY(env->image("TForm6")->hasPicture());
@@ -689,16 +691,16 @@ void TestViews::forecastFailedDownloadReportsCommunicationError()
     env->server.setFault(ForecastPlace + QStringLiteral("Zdarná_Hora/meteogram.png"),
                          {StandinFault::Kind::Status, 503});
     env->module->toggle("TForm6");
-    QVERIFY(env->forecastTimer.isActive()); // started by the attempt, also when it fails
+    QVERIFY(env->forecastTimer().isActive()); // started by the attempt, also when it fails
     QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QVERIFY(!env->window("TForm6")->isVisible());
     QCOMPARE(visibleMessageBox(), nullptr);
-    QVERIFY(env->forecastTimer.isActive());
+    QVERIFY(env->forecastTimer().isActive());
 
     // The next tick tries again and opens the window at the first success.
     env->server.clearFaults();
-    Env::tick(env->forecastTimer);
+    Env::tick(env->forecastTimer());
     QTRY_VERIFY_WITH_TIMEOUT(env->window("TForm6")->isVisible(), WaitMs);
     QCOMPARE(error.count(), 1);
 }
@@ -713,7 +715,7 @@ void TestViews::stationSwitchClosesForecastAndRefetchesGraph()
     env->station = 3;
     env->module->stationSwitched();
     QVERIFY(!env->window("TForm6")->isVisible());
-    QVERIFY(!env->forecastTimer.isActive());
+    QVERIFY(!env->forecastTimer().isActive());
     // The graphs window is hidden, yet the switch downloads the new station's graph into it.
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
     QCOMPARE(env->log(), QStringList{QStringLiteral("/Rteplota.png")});
@@ -837,7 +839,7 @@ void TestViews::stationSwitchDuringForecastDownload()
     if (clickAfterSwitch) {
         QCOMPARE(meteograms, (QStringList{oldPath, newPath}));
         QVERIFY(forecast->isVisible());
-        QVERIFY(env->forecastTimer.isActive());
+        QVERIFY(env->forecastTimer().isActive());
         QVERIFY(env->image("TForm6")->hasPicture());
         // Closing it now closes the new station's window.
         env->module->toggle("TForm6");
@@ -845,7 +847,7 @@ void TestViews::stationSwitchDuringForecastDownload()
     } else {
         QCOMPARE(meteograms, QStringList{oldPath});
         QVERIFY(!forecast->isVisible());
-        QVERIFY(!env->forecastTimer.isActive());
+        QVERIFY(!env->forecastTimer().isActive());
         QVERIFY(!env->image("TForm6")->hasPicture());
     }
     QCOMPARE(env->settings->readInt(QStringLiteral("poziceF"), QStringLiteral("x"), -1), 0);
@@ -874,12 +876,12 @@ void TestViews::openingAttemptDuringDownloadStartsTimer2()
     QVERIFY(env->module->isBusy());
     env->toggle(other); // its close step stops Timer2
     QVERIFY(!env->window(other.constData())->isVisible());
-    QVERIFY(!env->forecastTimer.isActive());
+    QVERIFY(!env->forecastTimer().isActive());
     env->toggle(window);
-    QVERIFY(env->forecastTimer.isActive());
+    QVERIFY(env->forecastTimer().isActive());
     QTRY_VERIFY_WITH_TIMEOUT(env->window(window.constData())->isVisible(), WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
-    QVERIFY(env->forecastTimer.isActive());
+    QVERIFY(env->forecastTimer().isActive());
 }
 
 // --- graphs -------------------------------------------------------------------------------------
@@ -968,8 +970,8 @@ void TestViews::runningFetchIsNotStartedTwice()
     env->server.setGlobalDelay(300);
     if (action == QLatin1String("radar")) {
         env->module->toggle("TForm9");
-        Env::tick(env->radarTimer);
-        Env::tick(env->radarTimer);
+        Env::tick(env->radarTimer());
+        Env::tick(env->radarTimer());
     } else {
         env->module->toggle("TForm3");
         QWidget* graphs = env->window("TForm3");
@@ -1028,9 +1030,9 @@ void TestViews::failedFetchKeepsPicture()
     Clock::setFixed(at(2026, 1, 15, 9, 37));
     // Refetch: the window's timer, or reopening for the graphs window.
     if (window == "TForm9") {
-        Env::tick(env->radarTimer);
+        Env::tick(env->radarTimer());
     } else if (window == "TForm10") {
-        Env::tick(env->mapTimer);
+        Env::tick(env->mapTimer());
     } else {
         env->toggle(window);
         env->toggle(window);
@@ -1114,7 +1116,7 @@ void TestViews::decodeErrorBoxIsReused()
     };
     for (int tick = 0; tick < 3; ++tick) {
         env->server.clearLog();
-        Env::tick(env->forecastTimer);
+        Env::tick(env->forecastTimer());
         QTRY_VERIFY_WITH_TIMEOUT(env->log().contains(path), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!env->module->isBusy(), WaitMs);
         QCOMPARE(boxes(), 1);
@@ -1332,7 +1334,7 @@ void TestViews::meteogramRefetch()
     const QPoint pos = w->pos();
     const QSize size = w->size();
     const qint64 before = env->image(name.constData())->currentImage().cacheKey();
-    QVERIFY(env->forecastTimer.isActive());
+    QVERIFY(env->forecastTimer().isActive());
     env->server.clearLog();
     env->server.setGlobalDelay(300);
     if (meanwhile == u"fail") {
@@ -1369,7 +1371,7 @@ void TestViews::meteogramRefetch()
     QCOMPARE(error.count(), errors);
     QCOMPARE(visibleMessageBox(), nullptr);
     // Timer2 runs while the window is open; the closes stopped it.
-    QCOMPARE(env->forecastTimer.isActive(), visible);
+    QCOMPARE(env->forecastTimer().isActive(), visible);
     if (meanwhile.isEmpty() || meanwhile == u"again" || meanwhile == u"fail") {
         QCOMPARE(w->pos(), pos);
         QCOMPARE(w->size(), size);

@@ -54,7 +54,6 @@ class TestViewsScreens : public QObject
 
     std::unique_ptr<StandinRig> rig;
     std::unique_ptr<WebAccess> web;
-    QTimer forecastTimer, radarTimer, mapTimer;
     int station = 0;
     std::unique_ptr<ViewsModule> module;
 };
@@ -65,14 +64,10 @@ void TestViewsScreens::init()
     rig = std::make_unique<StandinRig>();
     QVERIFY(rig->started);
     web = std::make_unique<WebAccess>();
-    forecastTimer.setInterval(900000);
-    radarTimer.setInterval(600000);
-    mapTimer.setInterval(360000);
     ViewsModule::Hooks hooks;
     hooks.selectedStation = [this] { return station; };
     hooks.summerTimeOffset = [] { return 0; };
-    module =
-        std::make_unique<ViewsModule>(*web, *rig->settings, hooks, &forecastTimer, &radarTimer, &mapTimer);
+    module = std::make_unique<ViewsModule>(*web, *rig->settings, hooks);
 }
 
 void TestViewsScreens::cleanup()
