@@ -9,3 +9,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcNet)      // "vetrnik.net": every request, its stat
 Q_DECLARE_LOGGING_CATEGORY(lcFeed)     // "vetrnik.feed": what became of each station's feed
 Q_DECLARE_LOGGING_CATEGORY(lcWarnings) // "vetrnik.warnings": each bulletin read, kept or refused
 Q_DECLARE_LOGGING_CATEGORY(lcApp)      // "vetrnik.app": the settings file and downloads folder in use
+
+// Milestones of the start-up and the minute refresh on stderr, only when VETRNIK_TRACE is set in
+// the environment: the start-up benchmark times the real process by them.
+void TraceMilestone(const char* what);

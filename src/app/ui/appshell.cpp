@@ -1,13 +1,10 @@
 #include "app/ui/appshell.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <cstdio>
 
 #include "app/readingsview.h"
 #include "app/rules.h"
@@ -18,9 +15,9 @@
 #include "app/ui/ownstationswindow.h"
 #include "app/ui/settingswindow.h"
 #include "app/ui/stationrefresher.h"
-#include "core/clock.h"
+#include "app/ui/traypresenter.h"
+#include "core/logging.h"
 #include "core/ownstation.h"
-#include "core/paths.h"
 #include "core/settings.h"
 #include "core/stations.h"
 #include "net/webaccess.h"
@@ -30,47 +27,11 @@
 #include "observations/trayface.h"
 #include "views/addresses.h"
 #include "widgets/controls.h"
-#include "widgets/pictures.h"
 #include "widgets/plaintext.h"
 #include "widgets/trayicon.h"
 
 namespace {
 constexpr int kMinuteRefreshMs = 60 * 1000;
-// Small server files are read up to a bound; anything larger is not what we asked for.
-constexpr qint64 kMaxVersionFileBytes = 4 * 1024;
-constexpr qint64 kMaxRecordsFileBytes = 1024 * 1024;
-constexpr qint64 kMaxSummerTimeFileBytes = 4 * 1024;
-
-std::optional<QByteArray> readBounded(const QString& path, qint64 maxBytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = f.read(maxBytes);
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
-
-// Milestones of the start-up and the minute refresh on stderr, only when VETRNIK_TRACE is set in
-// the environment: the start-up benchmark times the real process by them.
-void TraceMilestone(const char* what)
-{
-    static const bool on = qEnvironmentVariableIsSet("VETRNIK_TRACE");
-    if (on) {
-        std::fprintf(stderr, "vetrnik-trace %s\n", what);
-        std::fflush(stderr);
-    }
-}
-
-QString firstLine(const QByteArray& bytes)
-{
-    qsizetype end = bytes.indexOf('\n');
-    QByteArray line = end < 0 ? bytes : bytes.left(end);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromLatin1(line);
-}
 } // namespace
 
 AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& settingsWindow,
@@ -129,25 +90,23 @@ AppShell::AppShell(MainWindow& main, LoadingWindow& loading, SettingsWindow& set
     connect(&m_main, &MainWindow::ownStationsLinkClicked, this, &AppShell::showOwnStationsWindow);
     connect(&m_main, &MainWindow::demoLinkClicked, this, [this] { m_startDemo(); });
 
-    m_tray = new QSystemTrayIcon(Pictures::AppIcon(), this);
-    m_tray->setObjectName(QStringLiteral("trayIcon"));
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            showMainWindow();
+    m_tray = std::make_unique<TrayPresenter>(m_main);
+    connect(m_tray.get(), &TrayPresenter::showMainWindowRequested, this, &AppShell::showMainWindow);
+    connect(m_tray.get(), &TrayPresenter::refreshRequested, this, &AppShell::refreshNow);
+    connect(m_tray.get(), &TrayPresenter::warningsRequested, this, &AppShell::warningsRequested);
+    connect(m_tray.get(), &TrayPresenter::quitRequested, this, &AppShell::quitRequested);
+    connect(m_tray.get(), &TrayPresenter::settingsRequested, this, [this] {
+        m_settingsWindow.show();
+        m_settingsWindow.raise();
+        m_settingsWindow.activateWindow();
     });
-    buildTrayMenu();
-    m_trayTemperature = std::make_unique<TrayTemperatureIcon>(*m_tray);
-    m_temperatureInIcon = m_settings.temperatureInIcon();
+    m_tray->setTemperatureInIcon(m_settings.temperatureInIcon());
     connect(&m_settingsWindow, &SettingsWindow::aboutToShow, this,
-            [this] { m_settingsWindow.showOptions(m_temperatureInIcon, m_settings.warningNotification()); });
+            [this] { m_settingsWindow.showOptions(m_tray->temperatureInIcon(), m_settings.warningNotification()); });
     connect(&m_settingsWindow, &SettingsWindow::temperatureInIconToggled, this,
             &AppShell::setTemperatureInIcon);
     connect(&m_settingsWindow, &SettingsWindow::warningNotificationToggled, this,
             [this](bool on) { m_settings.setWarningNotification(on); });
-    m_showTrayMessage = [this](const QString& title, const QString& text) {
-        if (QSystemTrayIcon::isSystemTrayAvailable() && m_tray->isVisible())
-            m_tray->showMessage(title, text, QSystemTrayIcon::Warning);
-    };
     // Without a notification area nothing could bring a hidden main window back.
     m_main.setHideAllowed([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
     reloadOwnStations();
@@ -264,38 +223,6 @@ MeteogramPlaces AppShell::meteogramPlaces() const
     return own ? OwnMeteogramPlaces(own->aladinId, own->forecastPlace) : MeteogramPlaces{};
 }
 
-void AppShell::buildTrayMenu()
-{
-    // The right click opens the menu where desktop users look for these commands.
-    m_trayMenu = std::make_unique<QMenu>();
-    m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
-    auto add = [this](const char* name, const QString& text, auto slot) {
-        QAction* action = m_trayMenu->addAction(text);
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
-    QAction* showHide = add("trayShowHide", TrayMenuShow, [this] {
-        if (m_main.isVisible())
-            m_main.hide();
-        else
-            showMainWindow();
-    });
-    add("trayRefresh", TrayMenuRefresh, [this] { refreshNow(); });
-    add("trayWarnings", TrayMenuWarnings, [this] { emit warningsRequested(); });
-    add("traySettings", TrayMenuSettings, [this] {
-        m_settingsWindow.show();
-        m_settingsWindow.raise();
-        m_settingsWindow.activateWindow();
-    });
-    m_trayMenu->addSeparator();
-    add("trayQuit", TrayMenuQuit, [this] { emit quitRequested(); });
-    // The first entry names what it will do with the main window now.
-    connect(m_trayMenu.get(), &QMenu::aboutToShow, this,
-            [this, showHide] { showHide->setText(m_main.isVisible() ? TrayMenuHide : TrayMenuShow); });
-    m_tray->setContextMenu(m_trayMenu.get());
-}
-
 void AppShell::refreshNow()
 {
     minuteRefresh();
@@ -309,159 +236,6 @@ int AppShell::selectedStation() const
 int AppShell::SummerTimeOffset() const
 {
     return m_refresher->SummerTimeOffset();
-}
-
-void AppShell::start()
-{
-    if (m_starting || m_started)
-        return;
-    m_starting = true;
-    m_ownVersion = OwnVersionText();
-
-    // The settings and the clock are at hand at once: everything the feeds are applied with is set
-    // before any download can arrive.
-    ApplyHintSettings();
-    m_refresher->setToday(Clock::now().date());
-    m_refresher->clearStaleness();
-    int selected = m_settings.selectedStation();
-    // Only the four offered stations and the own stations there are can be chosen; any other
-    // stored value (station 4, a number out of range, a removed own station) starts with the
-    // default station, as a fresh installation would.
-    if (!isSelectable(selected))
-        selected = 0;
-    m_refresher->setSelectedStation(selected);
-    setAlwaysOnTop(m_settings.alwaysOnTop());
-    m_refresher->resetTrend(Clock::now().time().toString(QStringLiteral("H:mm:ss")));
-    showSelectedStationFrame(selected);
-
-    // All downloads start now; only their results wait for what they depend on. The feeds are
-    // applied once the day's records (station 0's record test) and the summer-time offset (the
-    // sun times) are known. Nothing depends on the version check: its picture comes when it does.
-    // The version file is asked for last: over HTTP/1.1 Qt opens at most six connections to a
-    // server, and the seventh request waits for a free one.
-    m_refresher->hold();
-    m_startupFilesPending = 2;
-    LoadDailyRecords([this] { startupFileDone(); });
-    LoadSummerTimeOffset([this] { startupFileDone(); });
-    m_refresher->RefreshStations(
-        refreshedStations() << selected, [this](bool) { startupFinish(); },
-        [](int position, bool) {
-            if (position == OfferedStationCount - 1)
-                TraceMilestone("stations-shown");
-        });
-    CheckForNewVersion();
-
-    // A slow or silent server must not keep the widget off the screen: the main window is shown
-    // after this long at the latest, and the readings fill in as they arrive.
-    QTimer::singleShot(MainWindowDeadlineMs, this, [this] {
-        if (m_starting && !m_mainShown)
-            showMainWindowAtStartup();
-    });
-}
-
-void AppShell::CheckForNewVersion()
-{
-    const QUrl url = m_settings.serverUrl(Server::Data, Scheme::Http, VersionFilePath);
-    const QString local = AppPaths::localFile(versionFileName());
-    m_web.DownloadToFile(
-        url, local, this,
-        [this, local](bool ok) {
-            const std::optional<QByteArray> bytes =
-                ok ? readBounded(local, kMaxVersionFileBytes) : std::optional<QByteArray>();
-            if (bytes) {
-                QFile::remove(local);
-                const QString announced = firstLine(*bytes);
-                if (IsNewerVersion(m_ownVersion, announced)) {
-                    Picture* newVersion = m_main.controls().newVersionPicture;
-                    SetHint(newVersion, NewVersionHint(announced));
-                    newVersion->show();
-                }
-            }
-            emit versionChecked();
-        },
-        /*purgeCache=*/false);
-}
-
-void AppShell::LoadDailyRecords(std::function<void()> next)
-{
-    const QDate today = Clock::now().date();
-    FetchFresh(
-        m_web, m_settings.serverUrl(Server::Data, Scheme::Https, RecordsPath), recordsFileName(), this,
-        [this, today](const QString& path) {
-            const std::optional<QByteArray> bytes = readBounded(path, kMaxRecordsFileBytes);
-            if (!bytes)
-                return false;
-            if (const std::optional<DailyRecords> r = ParseDailyRecords(*bytes, today.day(), today.month()))
-                m_refresher->setDailyRecords(*r);
-            return true;
-        },
-        [next = std::move(next)](bool) { next(); });
-}
-
-void AppShell::LoadSummerTimeOffset(std::function<void()> next)
-{
-    FetchFresh(
-        m_web, m_settings.serverUrl(Server::Data, Scheme::Https, SummerTimeTablePath), summerTimeFileName(),
-        this,
-        [this](const QString& path) {
-            const std::optional<QByteArray> bytes = readBounded(path, kMaxSummerTimeFileBytes);
-            if (!bytes)
-                return false;
-            m_refresher->setSummerTimeOffset(ParseSummerTimeOffset(*bytes));
-            return true;
-        },
-        [next = std::move(next)](bool) { next(); });
-}
-
-void AppShell::startupFileDone()
-{
-    if (--m_startupFilesPending > 0)
-        return;
-    if (m_mainShown) {
-        // The main window is already there: the readings go straight into it.
-        m_refresher->release();
-        return;
-    }
-    if (m_loading)
-        m_loading->showCentred();
-    // Let the loading window be drawn before the station readings are applied.
-    QTimer::singleShot(0, this, [this] { m_refresher->release(); });
-}
-
-void AppShell::startupFinish()
-{
-    m_refresher->joinStaleness();
-    if (!m_mainShown)
-        showMainWindowAtStartup();
-    else
-        updateTrayTip(); // the tip shown early carried the placeholders
-    m_minuteTimer->start();
-    m_starting = false;
-    m_started = true;
-    TraceMilestone("startup-done");
-    emit started(m_acknowledgedIssued);
-}
-
-void AppShell::showMainWindowAtStartup()
-{
-    if (m_loading) {
-        m_loading->hide();
-        m_loading->deleteLater();
-    }
-    m_tray->setToolTip(QStringLiteral("empty"));
-    // A notification area that appears later (a panel started after the widget) gets the icon
-    // then: Qt adds a visible icon as soon as the area exists.
-    m_tray->show();
-    updateTrayTip();
-    m_acknowledgedIssued = m_settings.acknowledgedIssued();
-    const QRect screen = m_main.screen() ? m_main.screen()->availableVirtualGeometry() : QRect();
-    const StoredGeometry pos =
-        BoundedGeometry(m_settings.geometry(GeometrySections::Main), GeometrySections::Main, screen, {}, {});
-    m_main.move(pos.left, pos.top);
-    // The start-up refreshes the selected station itself: this first show asks for nothing more.
-    m_mainShown = true;
-    m_main.show();
-    TraceMilestone("main-window-shown");
 }
 
 void AppShell::minuteRefresh()
@@ -504,7 +278,7 @@ void AppShell::SwitchStation(int station)
 void AppShell::updateTrayTip()
 {
     // The readings the main window shows, never its labels.
-    m_tray->setToolTip(ReadingsTrayTip(m_main.windowTitle(), m_refresher->shownReadings()));
+    m_tray->showTip(ReadingsTrayTip(m_main.windowTitle(), m_refresher->shownReadings()));
     updateTrayIconFace();
 }
 
@@ -574,7 +348,7 @@ void AppShell::ShowIndoorReadings()
 
 void AppShell::removeTrayIcon()
 {
-    m_tray->hide();
+    m_tray->remove();
 }
 
 void AppShell::saveWindowPosition()
@@ -590,7 +364,7 @@ void AppShell::saveStationSettings()
 
 void AppShell::setTemperatureInIcon(bool on)
 {
-    m_temperatureInIcon = on;
+    m_tray->setTemperatureInIcon(on);
     m_settings.setTemperatureInIcon(on);
     // Before the start-up has filled the readings the icon keeps its fixed picture.
     if (m_started)
@@ -599,19 +373,39 @@ void AppShell::setTemperatureInIcon(bool on)
 
 void AppShell::showTrayMessage(const QString& title, const QString& text)
 {
-    if (m_showTrayMessage)
-        m_showTrayMessage(title, text);
+    m_tray->showMessage(title, text);
+}
+
+void AppShell::setTrayMessageShower(std::function<void(const QString&, const QString&)> shower)
+{
+    m_tray->setMessageShower(std::move(shower));
+}
+
+QSystemTrayIcon* AppShell::trayIcon() const
+{
+    return m_tray->icon();
+}
+
+QMenu* AppShell::trayMenu() const
+{
+    return m_tray->menu();
+}
+
+bool AppShell::temperatureInIcon() const
+{
+    return m_tray->temperatureInIcon();
+}
+
+const TrayTemperatureIcon& AppShell::trayTemperature() const
+{
+    return m_tray->temperature();
 }
 
 void AppShell::updateTrayIconFace()
 {
-    if (!m_temperatureInIcon) {
-        m_trayTemperature->showFixed(Pictures::AppIcon());
-        return;
-    }
     // The same readings and stale test as the tip's; a failed download is what the
     // communication-error image shows (the feeds, the pictures and the warnings all show it;
     // isHidden: the main window may itself be hidden in the tray).
     const bool failed = !m_main.controls().commErrorPicture->isHidden();
-    m_trayTemperature->show(ReadingsTrayFace(m_refresher->shownReadings(), failed));
+    m_tray->showFace(ReadingsTrayFace(m_refresher->shownReadings(), failed));
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The application shell's work around the main window: the start-up sequence, the minute refresh,
-// the station switch, the tray icon, the version check and the records and indoor boxes. Every
-// sequence is an asynchronous chain that runs its steps in order and never blocks the event loop.
-// The picture and warnings windows are not known here; their hooks are the signals below.
+// The application shell's work around the main window: the start-up sequence (appshellstartup.cpp),
+// the minute refresh, the station switch, the version check and the records and indoor boxes; the
+// tray icon is drawn by its TrayPresenter from the readings the shell hands it. Every sequence is
+// an asynchronous chain that runs its steps in order and never blocks the event loop. The picture
+// and warnings windows are not known here; their hooks are the signals below.
 #include <QCoreApplication>
 #include <QObject>
 #include <QProcess>
@@ -26,6 +27,7 @@ class QTimer;
 class Settings;
 class SettingsWindow;
 class StationRefresher;
+class TrayPresenter;
 class TrayTemperatureIcon;
 class WebAccess;
 
@@ -61,7 +63,7 @@ class AppShell : public QObject
     // One minute refresh at once (the tray menu's "Obnovit", F5 in the main window).
     void refreshNow();
     // The tray icon's context menu.
-    QMenu* trayMenu() const { return m_trayMenu.get(); }
+    QMenu* trayMenu() const;
 
     // Reads the own stations from the settings again: their panel rows, their list entries and
     // the refresh follow at once; a removed selected station switches to station 0, a new or
@@ -87,23 +89,21 @@ class AppShell : public QObject
 
     StationRefresher& refresher() const { return *m_refresher; }
     FeedQueue& feedQueue() const { return *m_queue; }
-    QSystemTrayIcon* trayIcon() const { return m_tray; }
+    QSystemTrayIcon* trayIcon() const;
+    TrayPresenter& tray() const { return *m_tray; }
     // "Timer1", one minute: each tick is minuteRefresh; started at the end of the start-up.
     QTimer* minuteRefreshTimer() const { return m_minuteTimer; }
     void updateTrayTip();
     // "Teplota v ikoně": the tray icon shows the selected station's temperature ("nastaveni"
     // "teplotavikone"); off, it shows the fixed picture.
     void setTemperatureInIcon(bool on);
-    bool temperatureInIcon() const { return m_temperatureInIcon; }
-    const TrayTemperatureIcon& trayTemperature() const { return *m_trayTemperature; }
+    bool temperatureInIcon() const;
+    const TrayTemperatureIcon& trayTemperature() const;
 
     // A desktop notification through the tray icon: shown only where there is a notification area
     // and the icon is in it. Tests replace how it is shown.
     void showTrayMessage(const QString& title, const QString& text);
-    void setTrayMessageShower(std::function<void(const QString&, const QString&)> shower)
-    {
-        m_showTrayMessage = std::move(shower);
-    }
+    void setTrayMessageShower(std::function<void(const QString&, const QString&)> shower);
 
     // How the first-start line's "Ukázka" starts the demo (a second program); tests replace it.
     void setDemoStarter(std::function<void()> starter) { m_startDemo = std::move(starter); }
@@ -139,7 +139,6 @@ class AppShell : public QObject
     void showMainWindowAtStartup();
     void startupFinish();
 
-    void buildTrayMenu();
     void openWebPage();
     void openDownloadPage();
     void ShowDailyRecords();
@@ -157,18 +156,14 @@ class AppShell : public QObject
     std::unique_ptr<FeedQueue> m_queue;
     std::unique_ptr<StationRefresher> m_refresher;
     QTimer* m_minuteTimer = nullptr;
-    QSystemTrayIcon* m_tray = nullptr;
-    std::unique_ptr<QMenu> m_trayMenu; // owned here: a QMenu has no QObject parent but a widget
-    std::unique_ptr<TrayTemperatureIcon> m_trayTemperature;
+    std::unique_ptr<TrayPresenter> m_tray;
     std::unique_ptr<OwnStationsWindow> m_ownWindow;
     std::unique_ptr<DataSourcesWindow> m_sourcesWindow; // made on first use
     bool m_anyReadingShown = false; // a station's readings have been shown since start
     std::function<void()> m_startDemo = [] {
         QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--demo")});
     };
-    bool m_temperatureInIcon = false;
     std::function<bool(const QUrl&)> m_openUrl;
-    std::function<void(const QString&, const QString&)> m_showTrayMessage;
     QString m_ownVersion;
     bool m_alwaysOnTop = false;
     QString m_acknowledgedIssued;
