@@ -101,38 +101,7 @@ void forget(const QString& path)
     g_cache.remove(path);
 }
 
-int clampInt(qint64 value, qint64 low, qint64 high)
-{
-    return int(qBound(low, value, high));
-}
-
-int boundedSize(int stored, int designed, int minimum, int screen, int maximum)
-{
-    const int low = qMax(1, minimum);
-    const int high = qMax(low, qMin(qMax(designed, screen), maximum));
-    if (stored <= 0)
-        return qBound(low, designed > 0 ? designed : low, high);
-    return qBound(low, stored, high);
-}
 } // namespace
-
-StoredGeometry BoundedGeometry(const StoredGeometry& stored, const GeometrySection& section,
-                               const QRect& screenArea, const QSize& minimumSize, const QSize& maximumSize)
-{
-    StoredGeometry g = stored;
-    g.left = clampInt(stored.left, -MaxStoredCoordinate, MaxStoredCoordinate);
-    g.top = clampInt(stored.top, -MaxStoredCoordinate, MaxStoredCoordinate);
-    if (!section.hasSize)
-        return g;
-    const QSize screen = screenArea.isEmpty() ? FallbackScreenSize : screenArea.size();
-    const QSize maximum(maximumSize.width() > 0 ? maximumSize.width() : FallbackScreenSize.width(),
-                        maximumSize.height() > 0 ? maximumSize.height() : FallbackScreenSize.height());
-    g.width =
-        boundedSize(stored.width, section.defaultWidth, minimumSize.width(), screen.width(), maximum.width());
-    g.height = boundedSize(stored.height, section.defaultHeight, minimumSize.height(), screen.height(),
-                           maximum.height());
-    return g;
-}
 
 Settings::Settings(const QString& iniPath, const QString& presetPath, QObject* parent)
     : QObject(parent), m_path(iniPath), m_presetPath(presetPath)
@@ -534,24 +503,4 @@ bool Settings::removeOwnStation(int index)
     if (!m_presetPath.isEmpty() && readable(m_presetPath).value(section, kOwnAddress))
         changes.append({section, kOwnAddress, QString()});
     return write(changes);
-}
-
-QUrl BuildServerUrl(const QString& hostValue, Scheme scheme, const QString& path)
-{
-    QString value = hostValue.trimmed();
-    QString schemeText = scheme == Scheme::Https ? QStringLiteral("https") : QStringLiteral("http");
-    const int sep = value.indexOf(QStringLiteral("://"));
-    if (sep > 0) {
-        schemeText = value.left(sep).toLower();
-        value = value.mid(sep + 3);
-    }
-    // Only the authority of the setting counts: anything after it (a path, a query) is dropped so
-    // that a setting can never change which path is asked for.
-    const int cut = value.indexOf(QRegularExpression(QStringLiteral("[/?#\\\\]")));
-    if (cut >= 0)
-        value.truncate(cut);
-    QString p = path;
-    if (!p.startsWith(QLatin1Char('/')))
-        p.prepend(QLatin1Char('/'));
-    return QUrl(schemeText + QStringLiteral("://") + value + p, QUrl::TolerantMode);
 }
