@@ -1,4 +1,5 @@
 #include "views/ui/viewsmodule.h"
+#include "views/ui/viewsmoduleprivate.h"
 
 #include "core/clock.h"
 #include "core/settings.h"
@@ -49,391 +50,177 @@
 //   picture over the decoding bounds (PictureBounds) counts as one that does not decode. There is
 //   one such box: a later error replaces its message.
 // - Pictures are decoded on a pool thread; the windows get the result on this thread.
-namespace {
-const QSize AladinOuterSize(829, 1018);
 
-void startIfStopped(QTimer* timer)
+void ViewsModule::Private::startIfStopped(QTimer* timer)
 {
-    // Starting a running timer would restart its interval; a running one keeps its phase.
     if (timer && !timer->isActive())
         timer->start();
 }
 
-void stop(QTimer* timer)
+void ViewsModule::Private::stop(QTimer* timer)
 {
     if (timer)
         timer->stop();
 }
-} // namespace
 
-struct ViewsModule::Private
+int ViewsModule::Private::selectedIndex() const
 {
-    struct Row
-    {
-        PictureWindowRow entry;
-        std::unique_ptr<ViewWindow> window;
-        PictureFetcher* fetcher = nullptr; // plain rows
-        QPointer<QTimer> timer;
-    };
+    return hooks.selectedStation ? hooks.selectedStation() : settings.selectedStation();
+}
 
-    ViewsModule* q;
-    WebAccess& web;
-    Settings& settings;
-    Hooks hooks;
-    QList<PictureWindowRow> entries;
-    std::vector<std::unique_ptr<Row>> rows;
-    std::unique_ptr<HelpWindow> help;
-    MeteogramFetch* meteograms = nullptr;
-    Row* aladin = nullptr;   // the ALADIN meteogram's row, if the table has one
-    Row* forecast = nullptr; // the forecast meteogram's row, if the table has one
+int ViewsModule::Private::selectedStation() const
+{
+    const int index = selectedIndex();
+    return IsValidStation(index) ? index : 0;
+}
 
-    int graphQuantity = 1;
-    bool aladinBusy = false;
-    bool aladinOpens = false; // the running search ends by opening the window (not a refetch)
-    bool forecastBusy = false;
-    bool forecastOpens = false;    // the running download ends by opening the window (not a refetch)
-    bool forecastSwitched = false; // the station changed while the forecast download ran
-    bool forecastReopen = false;   // an opening asked for after that switch
-    bool aladinSized = false;
+MeteogramPlaces ViewsModule::Private::meteogramPlaces() const
+{
+    return hooks.meteogramPlaces ? hooks.meteogramPlaces() : BuiltInMeteogramPlaces(selectedStation());
+}
 
-    Private(ViewsModule* owner, WebAccess& w, Settings& s, Hooks h)
-        : q(owner), web(w), settings(s), hooks(std::move(h))
-    {
+StoredGeometry ViewsModule::Private::stored(const QWidget* window, const GeometrySection& s) const
+{
+    const QRect screen = window->screen() ? window->screen()->availableVirtualGeometry() : QRect();
+    return BoundedGeometry(settings.geometry(s), s, screen, window->minimumSize(), window->maximumSize());
+}
+
+ViewsModule::Private::Row* ViewsModule::Private::find(const QByteArray& objectName) const
+{
+    for (const auto& row : rows) {
+        if (row->entry.objectName == objectName)
+            return row.get();
     }
+    return nullptr;
+}
 
-    int selectedIndex() const
-    {
-        return hooks.selectedStation ? hooks.selectedStation() : settings.selectedStation();
-    }
-    // The selected built-in station; station 0 when an own station is selected.
-    int selectedStation() const
-    {
-        const int index = selectedIndex();
-        return IsValidStation(index) ? index : 0;
-    }
-    MeteogramPlaces meteogramPlaces() const
-    {
-        return hooks.meteogramPlaces ? hooks.meteogramPlaces() : BuiltInMeteogramPlaces(selectedStation());
-    }
-    int summerTimeOffset() const { return hooks.summerTimeOffset ? hooks.summerTimeOffset() : 0; }
-    // Stored geometry as window may take it (sizes within what it and the screen hold).
-    StoredGeometry stored(const QWidget* window, const GeometrySection& s) const
-    {
-        const QRect screen = window->screen() ? window->screen()->availableVirtualGeometry() : QRect();
-        return BoundedGeometry(settings.geometry(s), s, screen, window->minimumSize(), window->maximumSize());
-    }
+void ViewsModule::Private::applyStored(ViewWindow* window, const StoredGeometry& g)
+{
+    window->move(g.left, g.top);
+    window->setOuterSize(g.width, g.height);
+}
 
-    Row* find(const QByteArray& objectName) const
-    {
-        for (const auto& row : rows) {
-            if (row->entry.objectName == objectName)
-                return row.get();
-        }
-        return nullptr;
+PictureRequest ViewsModule::Private::request(const Row& row) const
+{
+    PictureRequest r;
+    r.station = selectedStation();
+    r.places = meteogramPlaces();
+    r.quantity = graphQuantity;
+    if (const auto* graphs = qobject_cast<const GraphsWindow*>(row.window.get()))
+        r.period = graphs->period();
+    r.now = Clock::now();
+    return r;
+}
+
+void ViewsModule::Private::fetch(Row& row, const PictureRequest& r, std::function<void(bool)> done)
+{
+    if (row.entry.title) {
+        if (const auto title = row.entry.title(r))
+            row.window->setWindowTitle(*title);
     }
-
-    void openPage(const QUrl& url) { QDesktopServices::openUrl(url); }
-
-    static void applyStored(ViewWindow* window, const StoredGeometry& g)
-    {
-        window->move(g.left, g.top);
-        window->setOuterSize(g.width, g.height);
+    QPointer<QLabel> stampLabel;
+    QString stamp;
+    if (auto* picture = qobject_cast<PictureWindow*>(row.window.get()); picture && row.entry.stamp) {
+        stampLabel = picture->stampLabel();
+        stamp = row.entry.stamp(r);
     }
+    row.fetcher->FetchIntoImage(settings.serverUrl(row.entry.server, row.entry.scheme, row.entry.path(r)),
+                                [stampLabel, stamp, done = std::move(done)](bool loaded) {
+                                    if (loaded && stampLabel) {
+                                        stampLabel->setText(stamp);
+                                        FitToText(stampLabel);
+                                    }
+                                    if (done)
+                                        done(loaded);
+                                });
+}
 
-    // --- plain rows -----------------------------------------------------------------------
-    PictureRequest request(const Row& row) const
-    {
-        PictureRequest r;
-        r.station = selectedStation();
-        r.places = meteogramPlaces();
-        r.quantity = graphQuantity;
-        if (const auto* graphs = qobject_cast<const GraphsWindow*>(row.window.get()))
-            r.period = graphs->period();
-        r.now = Clock::now();
-        return r;
+std::vector<ViewsModule::Private::Row*> ViewsModule::Private::companions(const Row& row) const
+{
+    std::vector<Row*> found;
+    for (const auto& other : rows) {
+        if (other->entry.openedWith == row.entry.objectName)
+            found.push_back(other.get());
     }
+    return found;
+}
 
-    void fetch(Row& row, const PictureRequest& r, std::function<void(bool)> done = {})
-    {
-        if (row.entry.title) {
-            if (const auto title = row.entry.title(r))
-                row.window->setWindowTitle(*title);
-        }
-        QPointer<QLabel> stampLabel;
-        QString stamp;
-        if (auto* picture = qobject_cast<PictureWindow*>(row.window.get()); picture && row.entry.stamp) {
-            stampLabel = picture->stampLabel();
-            stamp = row.entry.stamp(r);
-        }
-        row.fetcher->FetchIntoImage(settings.serverUrl(row.entry.server, row.entry.scheme, row.entry.path(r)),
-                                    [stampLabel, stamp, done = std::move(done)](bool loaded) {
-                                        if (loaded && stampLabel) {
-                                            stampLabel->setText(stamp);
-                                            FitToText(stampLabel);
-                                        }
-                                        if (done)
-                                            done(loaded);
-                                    });
+void ViewsModule::Private::showStep(Row& row)
+{
+    startIfStopped(row.timer);
+    applyStored(row.window.get(), stored(row.window.get(), row.entry.section));
+    if (!row.entry.openedWith.isEmpty())
+        return; // fetched after the row it opens with
+    // The companions' pictures after this one's, whatever this fetch gave.
+    fetch(row, request(row), [this, companions = companions(row)](bool) {
+        for (Row* companion : companions)
+            fetch(*companion);
+    });
+}
+
+void ViewsModule::Private::hideStep(Row& row)
+{
+    stop(row.timer);
+    if (!row.window->wasShown()) {
+        // Not opened in this run: its stored place and size go back as they were read (the
+        // defaults when there were none), never the place of a window that was not there.
+        writeAsRead(row.entry.section);
+        return;
     }
-    void fetch(Row& row) { fetch(row, request(row)); }
-
-    // The rows opened with row, in table order.
-    std::vector<Row*> companions(const Row& row) const
-    {
-        std::vector<Row*> found;
-        for (const auto& other : rows) {
-            if (other->entry.openedWith == row.entry.objectName)
-                found.push_back(other.get());
-        }
-        return found;
-    }
-
-    void showStep(Row& row)
-    {
-        startIfStopped(row.timer);
-        applyStored(row.window.get(), stored(row.window.get(), row.entry.section));
-        if (!row.entry.openedWith.isEmpty())
-            return; // fetched after the row it opens with
-        // The companions' pictures after this one's, whatever this fetch gave.
-        fetch(row, request(row), [this, companions = companions(row)](bool) {
-            for (Row* companion : companions)
-                fetch(*companion);
-        });
-    }
-
-    void hideStep(Row& row)
-    {
-        stop(row.timer);
-        if (!row.window->wasShown()) {
-            // Not opened in this run: its stored place and size go back as they were read (the
-            // defaults when there were none), never the place of a window that was not there.
-            writeAsRead(row.entry.section);
-            return;
-        }
-        if (row.entry.section.hasSize) {
-            settings.setGeometry(row.entry.section, WindowGeometry(row.window.get()));
-        } else {
-            const StoredGeometry g = WindowGeometry(row.window.get());
-            settings.setPosition(row.entry.section, g.left, g.top);
-        }
-    }
-
-    void writeAsRead(const GeometrySection& section)
-    {
-        const StoredGeometry read = settings.geometry(section);
-        if (section.hasSize)
-            settings.setGeometry(section, read);
-        else
-            settings.setPosition(section, read.left, read.top);
-    }
-
-    void togglePlain(Row& row)
-    {
-        if (row.window->isVisible()) {
-            hideStep(row);
-            row.window->hide();
-        } else {
-            row.window->show();
-            showStep(row);
-        }
-    }
-
-    // --- ALADIN and forecast meteograms ---------------------------------------------------
-    // The error box of a picture that does not decode: one box, owned here and reused, so that a
-    // server that keeps sending non-pictures (the forecast timer refetches every 15 minutes) never
-    // piles boxes up. Shown without blocking anything; closing it only hides it.
-    std::unique_ptr<QMessageBox> decodeErrorBox;
-
-    void showDecodeError(const QString& message)
-    {
-        if (!decodeErrorBox) {
-            decodeErrorBox = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Vetrnik"),
-                                                           QString(), QMessageBox::Ok);
-            decodeErrorBox->setObjectName(QStringLiteral("pictureDecodeError"));
-            decodeErrorBox->setAttribute(Qt::WA_QuitOnClose, false);
-        }
-        ShowPlainText(decodeErrorBox.get(), message);
-        decodeErrorBox->show();
-        decodeErrorBox->raise();
-    }
-
-    // A meteogram window's close step: its timer stops, its place is written.
-    void meteogramCloseStep(Row& row)
-    {
-        stop(row.timer);
+    if (row.entry.section.hasSize) {
+        settings.setGeometry(row.entry.section, WindowGeometry(row.window.get()));
+    } else {
         const StoredGeometry g = WindowGeometry(row.window.get());
         settings.setPosition(row.entry.section, g.left, g.top);
     }
+}
 
-    void aladinFetched(const QImage& picture, const QString& decodeError)
-    {
-        aladinBusy = false;
-        const bool opens = std::exchange(aladinOpens, false);
-        if (picture.isNull()) {
-            if (!decodeError.isEmpty())
-                showDecodeError(decodeError);
-            return;
-        }
-        ViewWindow* window = aladin->window.get();
-        if (opens) {
-            window->show();
-            if (!aladinSized) {
-                // Each run starts the window with its designed outer size; the user's size
-                // lasts until exit. The frame is known once the window has been shown.
-                window->setOuterSize(AladinOuterSize.width(), AladinOuterSize.height());
-                aladinSized = true;
-            }
-            const StoredGeometry g = stored(window, aladin->entry.section);
-            window->move(g.left, g.top);
-            window->fitIntoScreen();
-        } else if (!window->isVisible()) {
-            return; // a refetch for a window closed meanwhile
-        }
-        PictureOf(window)->setImage(picture);
+void ViewsModule::Private::writeAsRead(const GeometrySection& section)
+{
+    const StoredGeometry read = settings.geometry(section);
+    if (section.hasSize)
+        settings.setGeometry(section, read);
+    else
+        settings.setPosition(section, read.left, read.top);
+}
+
+void ViewsModule::Private::togglePlain(Row& row)
+{
+    if (row.window->isVisible()) {
+        hideStep(row);
+        row.window->hide();
+    } else {
+        row.window->show();
+        showStep(row);
     }
+}
 
-    // The run search and download for the selected station, unless one is running. opening: the
-    // end shows the window at its stored place; otherwise only the picture of the open window is
-    // replaced. An opening asked for while a refetch runs makes that one open the window.
-    void FetchAladin(bool opening)
-    {
-        const int aladinId = meteogramPlaces().aladinId;
-        if (aladinId <= 0)
-            return; // a station without a place has no meteogram to search for
-        if (aladinBusy) {
-            aladinOpens = aladinOpens || opening;
-            return;
-        }
-        aladinBusy = true;
-        aladinOpens = opening;
-        QList<QUrl> candidates;
-        for (const QString& path :
-             AladinSearchPaths(Clock::now(), summerTimeOffset(), aladinId))
-            candidates.append(settings.serverUrl(aladin->entry.server, aladin->entry.scheme, path));
-        meteograms->search(candidates, aladin->entry.localFile,
-                           [this](const QImage& picture, const QString& decodeError) {
-                               aladinFetched(picture, decodeError);
-                           });
+void ViewsModule::Private::toggle(Row& row)
+{
+    switch (row.entry.fetch) {
+    case PictureWindowRow::Fetch::AladinMeteogram:
+        toggleAladin();
+        return;
+    case PictureWindowRow::Fetch::ForecastMeteogram:
+        toggleForecast();
+        return;
+    case PictureWindowRow::Fetch::Plain:
+        break;
     }
-
-    // The selected station's meteogram. opening: the end shows the window at its stored place;
-    // otherwise (a refetch) only the picture of the open window is replaced. Never two downloads:
-    // one asked for while another runs joins it, or, when the station was switched meanwhile (the
-    // picture on its way is the previous station's), an opening follows once it has ended.
-    void FetchForecast(bool opening)
-    {
-        if (meteogramPlaces().forecastPlace.isEmpty())
-            return; // a station without a place has no meteogram to download
-        if (forecastBusy) {
-            if (opening) {
-                if (forecastSwitched)
-                    forecastReopen = true;
-                else
-                    forecastOpens = true;
-            }
-            return;
-        }
-        forecastBusy = true;
-        forecastOpens = opening;
-        forecastSwitched = false;
-        forecastReopen = false;
-        PictureRequest r;
-        r.station = selectedStation();
-        r.places = meteogramPlaces();
-        r.now = Clock::now();
-        meteograms->download(
-            settings.serverUrl(forecast->entry.server, forecast->entry.scheme, forecast->entry.path(r)),
-            forecast->entry.localFile, [this](const QImage& picture, const QString& decodeError) {
-                forecastFetched(picture, decodeError);
-            });
-    }
-
-    void forecastFetched(const QImage& picture, const QString& decodeError)
-    {
-        forecastBusy = false;
-        const bool opens = std::exchange(forecastOpens, false);
-        if (picture.isNull()) {
-            if (decodeError.isEmpty())
-                emit q->communicationError();
-            else
-                showDecodeError(decodeError);
-        } else if (forecastSwitched && opens) {
-            // The station was switched while this download ran: the window it would have
-            // opened is closed by the switch (its close step: the timer stops, the place it
-            // would have taken is written). A refetch's window was closed by the switch.
-            stop(forecast->timer);
-            const StoredGeometry g = settings.geometry(forecast->entry.section);
-            settings.setPosition(forecast->entry.section, g.left, g.top);
-        }
-        const bool switched = std::exchange(forecastSwitched, false);
-        if (std::exchange(forecastReopen, false))
-            toggleForecast(); // asked for after the switch: the new station's meteogram
-        if (picture.isNull() || switched)
-            return;
-        ViewWindow* window = forecast->window.get();
-        if (opens) {
-            window->show();
-            const StoredGeometry g = stored(window, forecast->entry.section);
-            window->move(g.left, g.top);
-        } else if (!window->isVisible()) {
-            return; // a refetch for a window closed meanwhile
-        }
-        PictureOf(window)->setImage(picture);
-    }
-
-    void toggleForecast()
-    {
-        if (!forecast)
-            return;
-        if (forecast->window->isVisible()) {
-            meteogramCloseStep(*forecast);
-            forecast->window->hide();
-            return;
-        }
-        // Every attempt to open the window starts its timer, also one that joins a running download.
-        startIfStopped(forecast->timer);
-        FetchForecast(true);
-    }
-
-    void toggleAladin()
-    {
-        if (aladin->window->isVisible()) {
-            meteogramCloseStep(*aladin);
-            aladin->window->hide();
-            return;
-        }
-        // Every attempt to open the window starts its timer, also one that joins a running search.
-        startIfStopped(aladin->timer);
-        FetchAladin(true); // a second click while the search runs joins it
-    }
-
-    void toggle(Row& row)
-    {
-        switch (row.entry.fetch) {
-        case PictureWindowRow::Fetch::AladinMeteogram:
-            toggleAladin();
-            return;
-        case PictureWindowRow::Fetch::ForecastMeteogram:
-            toggleForecast();
-            return;
-        case PictureWindowRow::Fetch::Plain:
-            break;
-        }
-        togglePlain(row);
-        // The rows opened with this one: shown at their place (their pictures follow this one's
-        // fetch) or closed.
-        for (Row* companion : companions(row)) {
-            if (companion->window->isVisible()) {
-                hideStep(*companion);
-                companion->window->hide();
-            } else {
-                companion->window->show();
-                startIfStopped(companion->timer);
-                applyStored(companion->window.get(), stored(companion->window.get(), companion->entry.section));
-            }
+    togglePlain(row);
+    // The rows opened with this one: shown at their place (their pictures follow this one's
+    // fetch) or closed.
+    for (Row* companion : companions(row)) {
+        if (companion->window->isVisible()) {
+            hideStep(*companion);
+            companion->window->hide();
+        } else {
+            companion->window->show();
+            startIfStopped(companion->timer);
+            applyStored(companion->window.get(), stored(companion->window.get(), companion->entry.section));
         }
     }
-};
+}
 
 ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QObject* parent)
     : ViewsModule(web, settings, std::move(hooks), PictureWindowRows(), parent)
@@ -494,11 +281,13 @@ ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QList<
             break;
         case PictureWindowRow::Fetch::AladinMeteogram:
             d->aladin = r;
-            connect(r->window.get(), &ViewWindow::closeRequested, this, [p, r] { p->meteogramCloseStep(*r); });
+            connect(r->window.get(), &ViewWindow::closeRequested, this,
+                    [p, r] { p->meteogramCloseStep(*r); });
             break;
         case PictureWindowRow::Fetch::ForecastMeteogram:
             d->forecast = r;
-            connect(r->window.get(), &ViewWindow::closeRequested, this, [p, r] { p->meteogramCloseStep(*r); });
+            connect(r->window.get(), &ViewWindow::closeRequested, this,
+                    [p, r] { p->meteogramCloseStep(*r); });
             // Each tick of the forecast's timer is the forecast toggle.
             if (r->timer)
                 connect(r->timer, &QTimer::timeout, this, [p] { p->toggleForecast(); });
@@ -528,7 +317,7 @@ ViewsModule::ViewsModule(WebAccess& web, Settings& settings, Hooks hooks, QList<
 
     for (const auto& row : d->rows) {
         if (row->entry.refreshesFromStart)
-            startIfStopped(row->timer);
+            Private::startIfStopped(row->timer);
     }
 }
 
