@@ -1,6 +1,7 @@
 // Parsing one realistic station 0 feed line (58 Cumulus fields and the day's average), full and
 // basic field sets; a line of the common layout in imperial units (°F, mph, inHg, in), every value
-// converted; and reading the line from a file as the refresh does.
+// converted; and reading the line from a file as the refresh does. Goal: a line in under 1 µs
+// (goal_ns), whatever the field set, without dropping any check the parser makes.
 #include "observations/feed.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+constexpr double GoalNs = 1000;
 
 const QString realisticLine = QStringLiteral(
     "19/08/09 16:03:45 18.4 84 15.7 3.2 5.4 270 0.0 1.2 1013.4 W 2 km/h C hPa mm 12.4 +0.3 45.1 502.3 12.1 "
@@ -26,6 +28,7 @@ void BM_ParseFeedLine(benchmark::State& state)
         benchmark::DoNotOptimize(result);
     }
     state.SetBytesProcessed(state.iterations() * realisticLine.size());
+    state.counters["goal_ns"] = GoalNs;
 }
 BENCHMARK(BM_ParseFeedLine)->Arg(0)->Arg(1);
 
@@ -48,6 +51,7 @@ void BM_ParseCommonFeedLine(benchmark::State& state)
         benchmark::DoNotOptimize(result);
     }
     state.SetBytesProcessed(state.iterations() * imperialLine.size());
+    state.counters["goal_ns"] = GoalNs;
 }
 BENCHMARK(BM_ParseCommonFeedLine);
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -32,28 +33,32 @@ class FeedFields
 
     FeedFields(QStringView line, int maxFields, bool lastTakesRest, bool dropExtraSpaceBeforeTemperature)
     {
+        const char16_t* text = line.utf16();
+        const qsizetype size = line.size();
         qsizetype pos = 0;
         for (int field = 1; field <= maxFields; ++field) {
-            if (pos > line.size())
+            if (pos > size)
                 break; // the line ended before this field
-            if (field == 3 && dropExtraSpaceBeforeTemperature && pos < line.size() && line[pos] == u' ')
+            if (field == 3 && dropExtraSpaceBeforeTemperature && pos < size && text[pos] == u' ')
                 ++pos; // one extra space, once
             if (field == maxFields && lastTakesRest) {
                 m_fields[field - 1] = line.mid(pos);
                 m_count = field;
-                pos = line.size() + 1;
+                pos = size + 1;
                 break;
             }
-            qsizetype end = line.indexOf(u' ', pos);
-            if (end < 0)
-                end = line.size();
-            m_fields[field - 1] = line.mid(pos, end - pos);
+            // A plain scan: the fields are short, and a library search per field costs more than
+            // the scan itself.
+            qsizetype end = pos;
+            while (end < size && text[end] != u' ')
+                ++end;
+            m_fields[field - 1] = QStringView(text + pos, end - pos);
             m_count = field;
             pos = end + 1;
         }
-        if (pos <= line.size())
+        if (pos <= size)
             m_rest = line.mid(pos);
-        m_hasRest = pos <= line.size();
+        m_hasRest = pos <= size;
     }
 
     QStringView operator[](int field) const { return field <= m_count ? m_fields[field - 1] : QStringView(); }
@@ -69,41 +74,66 @@ class FeedFields
     bool m_hasRest = false;
 };
 
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // A feed number (see ParseFeedNumber); with decimalComma "," may stand for the decimal point.
 std::optional<double> parseNumber(QStringView text, bool decimalComma = false)
 {
+    const char16_t* c = text.utf16();
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
+    while (begin < end && (c[begin] == u' ' || c[begin] == u'\t'))
         ++begin;
-    while (end > begin && isBlank(text[end - 1]))
+    while (end > begin && (c[end - 1] == u' ' || c[end - 1] == u'\t'))
         --end;
     qsizetype pos = begin;
-    if (pos < end && (text[pos] == u'+' || text[pos] == u'-'))
+    const bool negative = pos < end && c[pos] == u'-';
+    if (pos < end && (c[pos] == u'+' || c[pos] == u'-'))
         ++pos;
+    // The digits as one integer while they fit in 15 significant digits (below 2^53, exact in a
+    // double); leading zeros are not significant.
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    auto digit = [&](char16_t ch) {
+        if (significant == 0 && ch == u'0')
+            return;
+        if (++significant <= 15)
+            mantissa = mantissa * 10 + (ch - u'0');
+    };
     const qsizetype digitsStart = pos;
-    while (pos < end && isAsciiDigit(text[pos]))
-        ++pos;
+    while (pos < end && c[pos] >= u'0' && c[pos] <= u'9')
+        digit(c[pos++]);
     if (pos == digitsStart)
         return std::nullopt;
-    if (pos < end && (text[pos] == u'.' || (decimalComma && text[pos] == u','))) {
+    qsizetype fractionDigits = 0;
+    if (pos < end && (c[pos] == u'.' || (decimalComma && c[pos] == u','))) {
         ++pos;
         const qsizetype fractionStart = pos;
-        while (pos < end && isAsciiDigit(text[pos]))
-            ++pos;
-        if (pos == fractionStart)
+        while (pos < end && c[pos] >= u'0' && c[pos] <= u'9')
+            digit(c[pos++]);
+        fractionDigits = pos - fractionStart;
+        if (fractionDigits == 0)
             return std::nullopt;
     }
     if (pos != end)
         return std::nullopt;
 
-    // Only ASCII is left; std::from_chars is locale independent but refuses a leading "+" and
-    // knows only the decimal point.
-    const qsizetype numberStart = text[begin] == u'+' ? begin + 1 : begin;
+    // Both the integer and the power of ten are exact, so one division rounds correctly: the same
+    // double as the full conversion below gives.
+    if (significant <= 15 && fractionDigits < qsizetype(std::size(kExactPowersOfTen))) {
+        const double magnitude = double(mantissa) / kExactPowersOfTen[fractionDigits];
+        return negative ? -magnitude : magnitude;
+    }
+
+    // Longer numbers: only ASCII is left; std::from_chars is locale independent but refuses a
+    // leading "+" and knows only the decimal point.
+    const qsizetype numberStart = c[begin] == u'+' ? begin + 1 : begin;
     QVarLengthArray<char, 64> ascii(end - numberStart);
     for (qsizetype i = 0; i < ascii.size(); ++i) {
-        const char16_t c = text[numberStart + i].unicode();
-        ascii[i] = c == u',' ? '.' : static_cast<char>(c);
+        const char16_t ch = c[numberStart + i];
+        ascii[i] = ch == u',' ? '.' : static_cast<char>(ch);
     }
     double value = 0.0;
     const auto [ptr, error] = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), value);
@@ -128,16 +158,43 @@ std::optional<int> timePart(QStringView text)
 
 std::optional<double> parseTime(QStringView text)
 {
-    const qsizetype first = text.indexOf(u':');
+    // The colons by a plain scan: a time is a few characters.
+    qsizetype first = -1;
+    qsizetype second = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u':') {
+            if (first < 0) {
+                first = i;
+            } else {
+                second = i;
+                break;
+            }
+        }
+    }
     if (first < 0)
         return std::nullopt;
-    const qsizetype second = text.indexOf(u':', first + 1);
     const auto hours = timePart(text.left(first));
     const auto minutes = timePart(second < 0 ? text.mid(first + 1) : text.mid(first + 1, second - first - 1));
     const auto seconds = second < 0 ? std::optional<int>(0) : timePart(text.mid(second + 1));
     if (!hours || !minutes || !seconds || *hours > 23 || *minutes > 59 || *seconds > 59)
         return std::nullopt;
     return (*hours * 3600 + *minutes * 60 + *seconds) / 86400.0;
+}
+
+// The display text of a feed number's field text: its first "." turned into ",", in one copy.
+QString displayTextOf(QStringView text)
+{
+    QString shown(text.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(shown.data());
+    const char16_t* in = text.utf16();
+    qsizetype i = 0;
+    for (; i < text.size() && in[i] != u'.'; ++i)
+        out[i] = in[i];
+    if (i < text.size())
+        out[i++] = u',';
+    for (; i < text.size(); ++i)
+        out[i] = in[i];
+    return shown;
 }
 
 bool readValue(const FeedFields& fields, int field, FeedValue& into)
@@ -147,7 +204,7 @@ bool readValue(const FeedFields& fields, int field, FeedValue& into)
     if (!value)
         return false;
     into.value = *value;
-    into.text = FeedDisplayText(text.trimmed().toString());
+    into.text = displayTextOf(text.trimmed());
     into.present = true;
     return true;
 }
@@ -363,26 +420,27 @@ FeedParseResult parseBuiltIn(const QString& line, const FeedFormat& format, bool
         result.fieldCount = fields.count();
         return result;
     }
-    FeedReading values = r;
+    // Read straight into the reading; a refused line takes back every value it had read.
+    auto refuseValues = [&](FeedRefusal refusal, int field) {
+        for (const FieldSlot& slot : numericFields)
+            r.*slot.member = FeedValue();
+        refuse(result, refusal, field, fields[field]);
+        return result;
+    };
     for (const FieldSlot& slot : numericFields) {
         if (slot.fullSetOnly && !format.fullFieldSet)
             continue;
-        if (!readValue(fields, slot.field, values.*slot.member)) {
-            refuse(result, FeedRefusal::BadNumber, slot.field, fields[slot.field]);
-            return result;
-        }
+        if (!readValue(fields, slot.field, r.*slot.member))
+            return refuseValues(FeedRefusal::BadNumber, slot.field);
         // A number no weather has (1 and 300 zeros, a humidity of 250) is a broken line, not a
         // reading: refused like a field that is no number, never shown.
-        const double value = (values.*slot.member).value;
+        const double value = (r.*slot.member).value;
         const QuantityRule bounds = rule(slot.quantity);
-        if (!(value >= bounds.low && value <= bounds.high)) {
-            refuse(result, FeedRefusal::ImplausibleNumber, slot.field, fields[slot.field]);
-            return result;
-        }
+        if (!(value >= bounds.low && value <= bounds.high))
+            return refuseValues(FeedRefusal::ImplausibleNumber, slot.field);
     }
-    values.maxTemperatureTime = fields[28].toString();
-    values.minTemperatureTime = fields[30].toString();
-    r = std::move(values);
+    r.maxTemperatureTime = fields[28].toString();
+    r.minTemperatureTime = fields[30].toString();
     result.status = FeedParseStatus::Ok;
     result.refusal = FeedRefusal::None;
     return result;
@@ -444,7 +502,6 @@ FeedParseResult parseCommon(const QString& line)
     }
 
     // Step 3: the values, each on its own; one that can't be read or believed is missing.
-    FeedReading values = r;
     for (const CommonSlot& slot : commonFields) {
         if (!fields.has(slot.field))
             continue;
@@ -475,20 +532,22 @@ FeedParseResult parseCommon(const QString& line)
         const QuantityRule bounds = rule(slot.quantity);
         if (!(converted >= bounds.low && converted <= bounds.high))
             continue;
-        FeedValue& into = values.*slot.member;
+        FeedValue& into = r.*slot.member;
         into.value = converted;
         into.text = fixedText(converted, bounds.decimals, bounds.plusSign);
         into.present = true;
     }
-    if (!values.temperature.present) {
+    if (!r.temperature.present) {
+        // Refused: the values read so far go again.
+        for (const CommonSlot& slot : commonFields)
+            r.*slot.member = FeedValue();
         refuse(result, FeedRefusal::NoTemperature, 3, fields[3]);
         return result;
     }
     if (parseTime(fields[28]))
-        values.maxTemperatureTime = fields[28].toString();
+        r.maxTemperatureTime = fields[28].toString();
     if (parseTime(fields[30]))
-        values.minTemperatureTime = fields[30].toString();
-    r = std::move(values);
+        r.minTemperatureTime = fields[30].toString();
     result.status = FeedParseStatus::Ok;
     result.refusal = FeedRefusal::None;
     return result;
@@ -692,9 +751,5 @@ QString FeedRefusalText(const FeedParseResult& parsed)
 
 QString FeedDisplayText(const QString& fieldText)
 {
-    QString shown = fieldText;
-    const qsizetype point = shown.indexOf(u'.');
-    if (point >= 0)
-        shown[point] = u',';
-    return shown;
+    return displayTextOf(fieldText);
 }

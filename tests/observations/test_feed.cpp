@@ -394,6 +394,14 @@ void TestFeed::refusals()
     QCOMPARE(result.fieldCount, fieldCount);
     QCOMPARE(result.fieldText, fieldText);
     QCOMPARE(FeedRefusalText(result).isEmpty(), refusal == FeedRefusal::None);
+    // All or nothing: a refused line leaves no value behind, also none read before the field
+    // that failed (the average, field 59, is read last).
+    if (refusal != FeedRefusal::None) {
+        const FeedReading& r = result.reading;
+        for (const FeedValue* v : {&r.temperature, &r.humidity, &r.pressure, &r.pressureTrend, &r.maxTemperature,
+                                   &r.averageTemperature})
+            QVERIFY(!v->present && v->text.isEmpty());
+    }
 }
 
 // The built-in layout given as a format reads a line as the station with the same flags does.
@@ -431,6 +439,18 @@ void TestFeed::numbers_data()
     QTest::newRow("blanks around") << QStringLiteral("  12.5 \t") << OptionalNumber(12.5);
     QTest::newRow("leading zeros") << QStringLiteral("007.50") << OptionalNumber(7.5);
     QTest::newRow("many digits") << QStringLiteral("1013.40000000000000000000001") << OptionalNumber(1013.4);
+    // The nearest double, exactly, on either side of the 15 significant digits that an integer
+    // and a power of ten hold exactly, and of the largest such power (10^22).
+    QTest::newRow("15 significant digits") << QStringLiteral("123456789.012345") << OptionalNumber(123456789.012345);
+    QTest::newRow("16 significant digits")
+        << QStringLiteral("1234567890.123456") << OptionalNumber(1234567890.123456);
+    QTest::newRow("zeros before the digits") << QStringLiteral("-0.000987654321098765")
+                                             << OptionalNumber(-0.000987654321098765);
+    QTest::newRow("22 decimals") << QStringLiteral("0.0000000000000000000001") << OptionalNumber(1e-22);
+    QTest::newRow("23 decimals") << QStringLiteral("0.00000000000000000000001") << OptionalNumber(1e-23);
+    QTest::newRow("a tenth") << QStringLiteral("0.1") << OptionalNumber(0.1);
+    QTest::newRow("largest 15-digit integer") << QStringLiteral("999999999999999")
+                                              << OptionalNumber(999999999999999.0);
     QTest::newRow("empty") << QString() << OptionalNumber();
     QTest::newRow("blanks only") << QStringLiteral("   ") << OptionalNumber();
     QTest::newRow("exponent") << QStringLiteral("1e5") << OptionalNumber();
@@ -462,8 +482,12 @@ void TestFeed::numbers()
     QFETCH(OptionalNumber, expected);
     const OptionalNumber actual = ParseFeedNumber(text);
     QCOMPARE(actual.has_value(), expected.has_value());
-    if (expected)
-        QCOMPARE(*actual, *expected);
+    if (expected) {
+        // Exactly the double the compiler makes of the same decimal, not only a near one.
+        QVERIFY2(*actual == *expected,
+                 qPrintable(QString::number(*actual, 'g', 17) + QStringLiteral(" != ") +
+                            QString::number(*expected, 'g', 17)));
+    }
 }
 
 void TestFeed::displayText_data()
