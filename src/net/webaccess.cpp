@@ -76,6 +76,7 @@ class Transfer : public QObject
         m_budget = new ReplyBudget(
             reply, limits,
             [this](ReplyBudget::Breach why) {
+                // A head without end brought no status: it ends as an exchange that timed out.
                 abort(why == ReplyBudget::Breach::TooLarge ? Abort::TooLarge : Abort::TimedOut);
             },
             this);

@@ -17,7 +17,7 @@ struct FetchResult
 {
     enum class Outcome {
         Ok,         // status 2xx and the whole body
-        NoAnswer,   // no HTTP answer: refused, no such host, TLS failed, timed out
+        NoAnswer,   // no HTTP answer: refused, no such host, TLS failed, timed out, a head without end
         HttpStatus, // the server answered with a status other than 2xx (httpStatus)
         TooLarge,   // the body is, or is announced as, longer than allowed
         RedirectLoop, // redirected more often than a request follows (a loop, most likely)

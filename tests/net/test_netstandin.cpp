@@ -345,9 +345,14 @@ void TestNetStandin::hostileRepliesEndWithinBudget_data()
         QTest::addRow("endless chunked body%s", over)
             << StandinFault{K::EndlessChunked} << tls << WebAccess::Limits{never, cap, never}
             << capAndBuffers;
-        // A head without end makes no progress: the stall bound ends it (and nothing else could).
-        QTest::addRow("endless headers%s", over)
-            << StandinFault{K::EndlessHeaders} << tls << WebAccess::Limits{never, cap, 1000} << qint64(-1);
+        // A head without end makes no progress: the stall bound ends it when the bound on the
+        // program's growth while a head is awaited is out of reach, and that bound ends it alone.
+        QTest::addRow("endless headers, stall bound%s", over)
+            << StandinFault{K::EndlessHeaders} << tls << WebAccess::Limits{never, cap, 1000, qint64(1) << 50}
+            << qint64(-1);
+        QTest::addRow("endless headers, growth bound%s", over)
+            << StandinFault{K::EndlessHeaders} << tls << WebAccess::Limits{never, cap, never, 16 * 1024 * 1024}
+            << qint64(-1);
         // Progress every second, for ever: only the bound on the whole exchange ends it.
         QTest::addRow("trickle%s", over)
             << StandinFault{K::Trickle} << tls << WebAccess::Limits{1500, cap, never} << qint64(64);
@@ -410,10 +415,10 @@ void TestNetStandin::endlessHeadersStarveNothing()
     ScratchFolder scratch;
 
     // One manager for all, as in the widget; the stall bound is long enough to see the others
-    // through while the endless head is still arriving.
+    // through while the endless head is still arriving, and the bound on growth is out of reach.
     WebAccess web;
     QVERIFY(web.addTrustedCertificates(server.caCertificateFile()));
-    web.setLimits({60000, 32 * 1024 * 1024, 4000});
+    web.setLimits({60000, 32 * 1024 * 1024, 4000, qint64(1) << 50});
     const qint64 streamedBefore = server.streamedBytes();
     Outcome endless;
     web.DownloadToFile(at(base, path), scratch.file(QStringLiteral("vystraha.xml")), this,

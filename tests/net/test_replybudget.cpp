@@ -26,6 +26,8 @@ class DrivenReply : public QNetworkReply
         emit metaDataChanged();
     }
     void received(qint64 bytes) { emit downloadProgress(bytes, -1); }
+    // The request went out (again, after a redirect).
+    void sent() { emit requestSent(); }
 
   protected:
     qint64 readData(char*, qint64) override { return 0; }
@@ -51,6 +53,28 @@ ReplyLimits Limits(int timeoutMs, int stallMs, qint64 maxBodyBytes = 1000)
 }
 
 const int Long = 60000; // a limit no test reaches
+
+// The resident memory a budget reads, set by the test; every reading of it and of the witness's
+// constant one is counted.
+struct Gauge
+{
+    qint64 bytes = 10000;
+    int reads = 0;
+    std::function<qint64()> reader()
+    {
+        return [this] {
+            ++reads;
+            return bytes;
+        };
+    }
+    std::function<qint64()> constant()
+    {
+        return [this] {
+            ++reads;
+            return qint64(0);
+        };
+    }
+};
 } // namespace
 
 // Names the breach in a failed comparison.
@@ -63,6 +87,8 @@ char* toString(Breach why)
         return qstrdup("TotalTime");
     case Breach::Stalled:
         return qstrdup("Stalled");
+    case Breach::EndlessHead:
+        return qstrdup("EndlessHead");
     case Breach::TooLarge:
         return qstrdup("TooLarge");
     }
@@ -83,6 +109,8 @@ class TestReplyBudget : public QObject
     void announcedLength();
     void takeUpToTheCap_data();
     void takeUpToTheCap();
+    void headGrowth_data();
+    void headGrowth();
     void reportedOnce();
     void nothingAfterStop_data();
     void nothingAfterStop();
@@ -244,6 +272,72 @@ void TestReplyBudget::takeUpToTheCap()
     QCOMPARE(overruns.calls, expected);
 }
 
+// What happens to the reply and to the memory, step by step: "sent" (the request went out), "head"
+// (its response head ended), "grow:N" and "free:N" (the memory grows or shrinks by N bytes),
+// "unknown" and "known" (the system stops and starts telling the memory again). The bound is 1000
+// bytes of growth.
+void TestReplyBudget::headGrowth_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QList<Breach>>("expected");
+    const QList<Breach> none;
+    const QList<Breach> endless{Breach::EndlessHead};
+    QTest::newRow("grows past the bound while the head is awaited") << "sent grow:1001" << endless;
+    QTest::newRow("grows by the bound exactly") << "sent grow:1000" << none;
+    QTest::newRow("grows past the bound in steps") << "sent grow:600 grow:401" << endless;
+    QTest::newRow("grows after the head ended") << "sent head grow:5000" << none;
+    QTest::newRow("grows before any request went out") << "grow:5000" << none;
+    // 1100 above the least seen, though only 500 above the memory when the request went out.
+    QTest::newRow("memory freed meanwhile hides no growth") << "sent free:600 grow:1100" << endless;
+    QTest::newRow("a redirected request is watched anew") << "sent head sent grow:1001" << endless;
+    QTest::newRow("no memory figure when sent") << "unknown sent known grow:5000" << none;
+}
+
+void TestReplyBudget::headGrowth()
+{
+    QFETCH(QString, steps);
+    QFETCH(QList<Breach>, expected);
+    Gauge gauge;
+    DrivenReply reply;
+    ReplyLimits limits = Limits(Long, Long);
+    limits.headGrowthBytes = 1000;
+    limits.residentBytes = gauge.reader();
+    Overruns overruns;
+    ReplyBudget budget(&reply, limits, overruns.callback(), nullptr);
+    // Awaits a head for ever and never reports (its bound is out of reach): its checks, made as
+    // often as the budget's own, tell when the budget has had time to see a figure.
+    DrivenReply witnessReply;
+    ReplyLimits witnessLimits = limits;
+    witnessLimits.headGrowthBytes = qint64(1) << 50;
+    witnessLimits.residentBytes = gauge.constant();
+    Overruns witness;
+    ReplyBudget witnessBudget(&witnessReply, witnessLimits, witness.callback(), nullptr);
+    witnessReply.sent();
+    const auto seen = [&gauge] {
+        const int until = gauge.reads + 6;
+        QTRY_VERIFY_WITH_TIMEOUT(gauge.reads >= until, 10000);
+    };
+
+    for (const QString& step : steps.split(u' ')) {
+        const qint64 n = step.section(u':', 1).toLongLong();
+        if (step == QLatin1String("sent"))
+            reply.sent();
+        else if (step == QLatin1String("head"))
+            reply.head();
+        else if (step.startsWith(QLatin1String("grow:")))
+            gauge.bytes += n;
+        else if (step.startsWith(QLatin1String("free:")))
+            gauge.bytes -= n;
+        else if (step == QLatin1String("unknown"))
+            gauge.bytes = -1;
+        else if (step == QLatin1String("known"))
+            gauge.bytes = 10000;
+        seen();
+    }
+    QCOMPARE(overruns.calls, expected);
+    QCOMPARE(witness.calls, QList<Breach>{});
+}
+
 // After the first breach the budget is silent: neither a later breach of another kind nor its own
 // timers report again. A second budget with the same limits, started at the same moment, tells
 // when those timers would have run out.
@@ -270,15 +364,19 @@ void TestReplyBudget::nothingAfterStop_data()
     QTest::newRow("the whole time passes") << "total" << Breach::TotalTime;
     QTest::newRow("too much announced") << "announced" << Breach::TooLarge;
     QTest::newRow("too much taken") << "taken" << Breach::TooLarge;
+    QTest::newRow("a head grows past its bound") << "head grows" << Breach::EndlessHead;
 }
 
 void TestReplyBudget::nothingAfterStop()
 {
     QFETCH(QString, after);
     QFETCH(Breach, witnessed);
-    const ReplyLimits limits = after == QLatin1String("stall") ? Limits(Long, 100, 1000)
-                               : after == QLatin1String("total") ? Limits(100, Long, 1000)
-                                                                 : Limits(Long, Long, 1000);
+    ReplyLimits limits = after == QLatin1String("stall") ? Limits(Long, 100, 1000)
+                         : after == QLatin1String("total") ? Limits(100, Long, 1000)
+                                                           : Limits(Long, Long, 1000);
+    Gauge gauge;
+    limits.headGrowthBytes = 1000;
+    limits.residentBytes = gauge.reader();
     DrivenReply reply, witnessReply;
     Overruns overruns, witness;
     ReplyBudget budget(&reply, limits, overruns.callback(), nullptr);
@@ -290,6 +388,10 @@ void TestReplyBudget::nothingAfterStop()
     } else if (after == QLatin1String("taken")) {
         QVERIFY(!budget.take(1001)); // still refused, but not reported
         QVERIFY(!witnessBudget.take(1001));
+    } else if (after == QLatin1String("head grows")) {
+        reply.sent();
+        witnessReply.sent();
+        gauge.bytes += 5000;
     }
     QTRY_COMPARE_WITH_TIMEOUT(witness.calls, QList<Breach>{witnessed}, 10000);
     QCOMPARE(overruns.calls, QList<Breach>{});

@@ -34,6 +34,7 @@ struct Behaviour
         Drop,    // close without writing anything
         Hold,    // write `bytes`, then keep the connection open and quiet
         Trickle, // write `bytes`, then one more byte every `trickleMs` for as long as the peer listens
+        EndlessHead, // write `bytes`, then header lines without end, as fast as the peer reads them
     };
     Mode mode = Mode::Send;
     QByteArray bytes;
@@ -115,6 +116,7 @@ class RawServer
 
     QTcpServer server;
     QList<SeenRequest> requests;
+    qint64 endlessHeadBytes = 0; // the header lines written for EndlessHead
 
   private:
     void accept()
@@ -169,6 +171,20 @@ class RawServer
             auto* timer = new QTimer(socket);
             QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
             timer->start(behaviour.trickleMs);
+            break;
+        }
+        case Behaviour::Mode::EndlessHead: {
+            socket->write(behaviour.bytes);
+            // Topped up whenever the peer has taken most of what was written.
+            static const QByteArray lines = QByteArray("X-Endless: " + QByteArray(200, 'h') + "\r\n").repeated(256);
+            auto more = [this, socket] {
+                while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * lines.size()) {
+                    socket->write(lines);
+                    endlessHeadBytes += lines.size();
+                }
+            };
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            more();
             break;
         }
         }
@@ -253,6 +269,8 @@ class TestWebAccess : public QObject
     void fetchFresh();
     void fullDiskNeverSucceeds_data();
     void fullDiskNeverSucceeds();
+    void responseHead_data();
+    void responseHead();
 };
 
 void TestWebAccess::downloadWritesWholeBody_data()
@@ -799,6 +817,75 @@ void TestWebAccess::fullDiskNeverSucceeds()
     QCOMPARE(recovered.count(), 1);
     QCOMPARE(trouble.count(), 1);
 #endif
+}
+
+void TestWebAccess::responseHead_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("silenceMs"); // before the answer; -1: header lines without end instead
+    for (const char* operation : {"download", "fetch", "probe"}) {
+        QTest::addRow("%s, a head without end", operation) << QString::fromLatin1(operation) << -1;
+        QTest::addRow("%s, a head after a long silence", operation) << QString::fromLatin1(operation) << 2500;
+    }
+}
+
+// Qt keeps every line of a response head until the head ends. A head without end is ended by how
+// much the program grows while it is awaited, with the time bounds out of reach, as no answer; a
+// server that is only slow to answer, silent for longer than a head takes to arrive from any
+// working server, is still waited for (the stall bound is its limit, not a bound on the head's time).
+void TestWebAccess::responseHead()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, silenceMs);
+    const bool endless = silenceMs < 0;
+    ScratchFolder scratch;
+    RawServer server;
+    const QByteArray answer = response(200, "the new feed\n");
+    if (endless) {
+        server.on("/feed.txt", Behaviour{Behaviour::Mode::EndlessHead, "HTTP/1.1 200 OK\r\n"});
+    } else {
+        server.on("/feed.txt", Behaviour{Behaviour::Mode::Hold, {}});
+        QTimer::singleShot(silenceMs, &server.server, [&server, answer] { server.releaseHeld(answer); });
+    }
+    const QString target = scratch.file(QStringLiteral("feed.txt"));
+    writeFile(target, "the previous feed\n");
+
+    WebAccess web;
+    WebAccess::Limits limits;
+    limits.timeoutMs = endless ? 600000 : limits.timeoutMs;
+    limits.stallMs = endless ? 600000 : limits.stallMs;
+    limits.headGrowthBytes = 16 * 1024 * 1024;
+    web.setLimits(limits);
+    const QUrl url(server.url(QStringLiteral("/feed.txt")));
+    Outcome outcome;
+    FetchResult fetched;
+    if (operation == QLatin1String("download")) {
+        web.DownloadToFile(url, target, this, outcome.callback());
+    } else if (operation == QLatin1String("fetch")) {
+        web.FetchBytes(url, 1000, this, [&outcome, &fetched](const FetchResult& result) {
+            fetched = result;
+            outcome.callback()(result.outcome == FetchResult::Outcome::Ok);
+        });
+    } else {
+        web.ProbeUrl(url.toString(), this, outcome.callback());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.calls, 1, 30000);
+    QCOMPARE(outcome.ok, !endless);
+    if (operation == QLatin1String("download"))
+        QCOMPARE(readFile(target), endless ? QByteArray("the previous feed\n") : QByteArray("the new feed\n"));
+    if (operation == QLatin1String("fetch")) {
+        QCOMPARE(int(fetched.outcome), int(endless ? FetchResult::Outcome::NoAnswer : FetchResult::Outcome::Ok));
+        QCOMPARE(fetched.body, endless ? QByteArray() : QByteArray("the new feed\n"));
+    }
+    if (endless) {
+        // What Qt held is at most what the server got rid of: the bound, what one check's delay lets
+        // through, and room for memory the program had freed and Qt used again (which it need not
+        // grow for); far from the flood that runs until a time bound.
+        const qint64 most = limits.headGrowthBytes + 64 * 1024 * 1024;
+        QVERIFY2(server.endlessHeadBytes <= most,
+                 qPrintable(QStringLiteral("%1 bytes of head sent").arg(server.endlessHeadBytes)));
+    }
+    QCOMPARE(folderEntries(scratch.dir.path()), QStringList{QStringLiteral("feed.txt")});
 }
 
 QTEST_GUILESS_MAIN(TestWebAccess)
