@@ -555,8 +555,11 @@ void StandinServer::Private::stream(QTcpSocket* socket, qint64 total, std::funct
     auto sent = std::make_shared<qint64>(0);
     auto* timer = new QTimer(socket);
     timer->setInterval(1);
-    auto pump = [this, socket, sent, total, timer, next = std::move(next)] {
-        while ((total < 0 || *sent < total) && socket->bytesToWrite() < 4 * StreamChunk &&
+    // What waits to go out: over TLS the encrypted bytes too, which a slow client leaves behind.
+    auto* ssl = qobject_cast<QSslSocket*>(socket);
+    auto pending = [socket, ssl] { return socket->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0); };
+    auto pump = [this, socket, sent, total, timer, pending, next = std::move(next)] {
+        while ((total < 0 || *sent < total) && pending() < 4 * StreamChunk &&
                socket->state() == QAbstractSocket::ConnectedState) {
             const QByteArray piece = next();
             if (piece.isEmpty())
