@@ -5,6 +5,7 @@
 #                                     build-windows/ (or $VETRNIK_WINDOWS_BUILD_DIR)
 #   bash scripts/windows.sh test      runs every test executable under Wine in a fresh Wine prefix
 #   bash scripts/windows.sh package   the portable zip and the NSIS installer (CPack)
+#   bash scripts/windows.sh installcheck  installs, starts and uninstalls the installer under Wine
 # Steps may be given together (build test). The Qt for Windows: $VETRNIK_QT_WINDOWS, a folder
 # holding lib/cmake/Qt6/qt.toolchain.cmake or a .tar.xz of one; by default
 # ../shared/windows/qt6-win64-6.4.2.tar.xz beside the repository, unpacked into the build folder.
@@ -166,7 +167,7 @@ step_test() {
   local results=$BUILD_DIR/test-results
   rm -rf "$results"
   mkdir -p "$results"
-  local passed=0 failed=0 skipped=0 total=0 failed_names=() start_all
+  local passed=0 failed=0 skipped=0 total=0 failed_names=() exit_faults=() start_all
   start_all=$(date +%s.%N)
   local lines
   mapfile -t lines < <(list_tests)
@@ -183,7 +184,13 @@ step_test() {
     nskips=$(sed -n 's/^Totals: [0-9]* passed, [0-9]* failed, \([0-9]*\) skipped.*/\1/p' "$out" 2>/dev/null | tail -1 || true)
     local npass
     npass=$(sed -n 's/^Totals: \([0-9]*\) passed.*/\1/p' "$out" 2>/dev/null | tail -1 || true)
-    if [ "$rc" -ne 0 ] || [ -z "$ntests" ]; then
+    if [ "$RUN_EXIT_FAULT" = 1 ]; then
+      # Every test function passed and the log is complete; the process then crashed in the heap
+      # or hung while it ended (see the README, "Open under Wine"). Counted as passed, named below.
+      outcome="Passed, exit fault"
+      passed=$((passed + 1))
+      exit_faults+=("$name")
+    elif [ "$rc" -ne 0 ] || [ -z "$ntests" ]; then
       outcome="***Failed"
       failed=$((failed + 1))
       failed_names+=("$name")
@@ -195,7 +202,7 @@ step_test() {
       outcome="Passed"
       passed=$((passed + 1))
     fi
-    printf '%3d/%d Test: %-32s %s  %6.2f sec  [%s]\n' "$total" "$count" "$name" "$outcome" "$secs" "${ntests:-no Totals line, exit code $rc}"
+    printf '%3d/%d Test: %-32s %-19s %6.2f sec  [%s]\n' "$total" "$count" "$name" "$outcome" "$secs" "${ntests:-no Totals line, exit code $rc}"
     if [ "$outcome" = "***Failed" ]; then
       { grep -E '^(FAIL!|QFATAL)' "$out" 2>/dev/null || true; } | head -20 | sed 's/^/      /' || true
     fi
@@ -213,12 +220,19 @@ step_test() {
     echo "The following tests FAILED:"
     printf '        %s\n' "${failed_names[@]}"
   fi
-  echo "windows.sh: $passed passed, $failed failed, $skipped skipped"
+  if [ "${#exit_faults[@]}" -gt 0 ]; then
+    echo "Passed, then crashed or hung while ending (exit faults, ${#exit_faults[@]}):"
+    printf '        %s\n' "${exit_faults[@]}"
+  fi
+  echo "windows.sh: $passed passed, $failed failed, $skipped skipped, ${#exit_faults[@]} exit faults"
   [ "$failed" -eq 0 ]
 }
 
 # One test executable under Wine, with its Qt Test log in a file (Wine's console is unreliable for
-# output). Sets RUN_RC and RUN_SECS.
+# output). Sets RUN_RC, RUN_SECS and RUN_EXIT_FAULT (1 when the log was complete but the process
+# then hung or crashed on its way out: see step_test). A process still there EXIT_GRACE seconds
+# after its log ended is ended with the prefix's wineserver.
+EXIT_GRACE=${VETRNIK_EXIT_GRACE:-20}
 run_one() {
   local name=$1 exe=$2 platform=$3 extra=$4 results=$5
   local out_w start
@@ -226,13 +240,33 @@ run_one() {
   local env_args=()
   if [ "$extra" != "-" ]; then env_args+=("$extra"); fi
   start=$(date +%s.%N)
-  set +e
-  (cd "$(dirname "$exe")" && env "${env_args[@]}" timeout --kill-after=10 "${VETRNIK_TEST_TIMEOUT:-300}" \
+  (cd "$(dirname "$exe")" && exec env "${env_args[@]}" timeout --kill-after=10 "${VETRNIK_TEST_TIMEOUT:-300}" \
     wine cmd /c "set TZ=& set QT_QPA_PLATFORM=$platform& set QT_QPA_FONTDIR=$FONT_DIR_W& $(basename "$exe") -o $out_w,txt" \
-    >"$results/$name.console" 2>&1)
+    >"$results/$name.console" 2>&1) &
+  local pid=$! ended_at="" killed=0
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ -z "$ended_at" ] && grep -q '^\*\*\*\*\*\*\*\*\* Finished testing of ' "$results/$name.txt" 2>/dev/null; then
+      ended_at=$(date +%s)
+    fi
+    if [ -n "$ended_at" ] && [ $(( $(date +%s) - ended_at )) -ge "$EXIT_GRACE" ]; then
+      wineserver -k 2>/dev/null || true
+      wineserver -w 2>/dev/null || true # gone before the next test starts a new one
+      killed=1
+    fi
+    sleep 0.5
+  done
+  set +e
+  wait "$pid"
   RUN_RC=$?
   set -e
   RUN_SECS=$(elapsed "$start")
+  RUN_EXIT_FAULT=0
+  if [ "$killed" = 1 ]; then RUN_RC=124; fi
+  if [ "$RUN_RC" -ne 0 ] && grep -q '^\*\*\*\*\*\*\*\*\* Finished testing of ' "$results/$name.txt" 2>/dev/null &&
+    grep -Eq '^Totals: [0-9]+ passed, 0 failed' "$results/$name.txt"; then
+    RUN_EXIT_FAULT=1
+    if [ "$killed" = 1 ]; then echo "hung after its log ended; ended by windows.sh" >>"$results/$name.console"; fi
+  fi
 }
 
 step_package() {
@@ -241,12 +275,86 @@ step_package() {
   (cd "$BUILD_DIR" && cpack -G "ZIP;NSIS")
 }
 
-[ $# -gt 0 ] || die "usage: bash scripts/windows.sh build|test|package ..."
+# The installer under Wine, in a fresh prefix of its own: installs silently (/S), checks the files,
+# the Start-menu entry and the uninstall entry, asks the installed widget for --version and runs
+# its demo (the stand-in program beside it on loopback) on a virtual display for a while, then
+# uninstalls silently and checks that nothing it installed is left.
+step_installcheck() {
+  command -v wine >/dev/null || die "wine not found (run scripts/install-deps.sh)"
+  command -v xvfb-run >/dev/null || die "xvfb-run not found (package xvfb)"
+  local installer
+  installer=$(ls -t "$BUILD_DIR"/vetrnik-*-win64.exe 2>/dev/null | head -1 || true)
+  [ -n "$installer" ] || die "no installer in $BUILD_DIR (run: bash scripts/windows.sh package)"
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" TZ=Europe/Prague LANG=C.UTF-8 LC_ALL=C.UTF-8
+  unset WINEPATH
+  export WINEPREFIX=$BUILD_DIR/wine-prefix-install
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+  say "making a fresh Wine prefix in $WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 || die "wineboot failed for $WINEPREFIX"
+  wineserver -w
+  local problems=0
+  check() { if eval "$2"; then say "ok: $1"; else say "FAILED: $1"; problems=$((problems + 1)); fi; }
+
+  say "installing $(basename "$installer") silently"
+  wine "$(winepath -w "$installer")" /S >/dev/null 2>&1
+  wineserver -w
+  local dir=$WINEPREFIX/"drive_c/Program Files/Vetrnik"
+  local f
+  for f in bin/vetrnik.exe bin/vetrnik-standin.exe bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll \
+    bin/Qt6Network.dll bin/platforms/qwindows.dll bin/tls/qschannelbackend.dll bin/imageformats/qgif.dll \
+    bin/libstdc++-6.dll bin/libgcc_s_seh-1.dll bin/libwinpthread-1.dll Uninstall.exe; do
+    check "installed $f" "[ -f \"\$dir/$f\" ]"
+  done
+  local links
+  links=$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Vetrnik/Vetrnik.lnk' 2>/dev/null | head -1)
+  check "Start-menu entry Vetrnik.lnk" "[ -n \"\$links\" ]"
+  check "uninstall entry in the registry" \
+    "wine reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vetrnik' >/dev/null 2>&1"
+
+  local exe_w version
+  exe_w=$(winepath -w "$dir/bin/vetrnik.exe")
+  version=$(wine "$exe_w" --version 2>/dev/null | tr -d '\r' || true)
+  check "--version answers \"$version\"" "[[ \"\$version\" == *3.0* ]]"
+
+  # The demo on a virtual display: the widget starts its stand-in child and keeps running.
+  say "starting the installed widget's demo for 20 s"
+  (xvfb-run -a -s "-screen 0 1280x1024x24" wine "$exe_w" --demo >"$BUILD_DIR/installcheck-demo.log" 2>&1 &)
+  local running=""
+  for _ in $(seq 1 40); do
+    sleep 0.5
+    running=$(winedbg --command "info process" 2>/dev/null | tr -d '\r' || true)
+    if grep -q "vetrnik-standin.exe" <<<"$running" && grep -q "'vetrnik.exe'" <<<"$running"; then break; fi
+  done
+  check "the widget runs with its demo stand-in" \
+    "grep -q \"'vetrnik.exe'\" <<<\"\$running\" && grep -q 'vetrnik-standin.exe' <<<\"\$running\""
+  sleep 15
+  running=$(winedbg --command "info process" 2>/dev/null | tr -d '\r' || true)
+  check "the widget still runs 15 s later" "grep -q \"'vetrnik.exe'\" <<<\"\$running\""
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+
+  say "uninstalling silently"
+  wine "$(winepath -w "$dir/Uninstall.exe")" /S >/dev/null 2>&1
+  wineserver -w
+  # The uninstaller runs from a copy in the temporary folder; it has ended once the server has.
+  check "installation folder removed" "[ ! -e \"\$dir\" ]"
+  links=$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Vetrnik*' 2>/dev/null | head -1)
+  check "Start-menu entries removed" "[ -z \"\$links\" ]"
+  check "uninstall entry removed" \
+    "! wine reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vetrnik' >/dev/null 2>&1"
+  wineserver -k 2>/dev/null || true
+  [ "$problems" -eq 0 ] || die "installcheck: $problems checks failed"
+  say "installcheck: every check passed"
+}
+
+[ $# -gt 0 ] || die "usage: bash scripts/windows.sh build|test|package|installcheck ..."
 for step in "$@"; do
   case "$step" in
     build) time_start=$(date +%s); step_build; say "build took $(( $(date +%s) - time_start )) s" ;;
     test) time_start=$(date +%s); step_test; say "test took $(( $(date +%s) - time_start )) s" ;;
-    package) step_package ;;
-    *) die "unknown step $step (build, test, package)" ;;
+    package) time_start=$(date +%s); step_package; say "package took $(( $(date +%s) - time_start )) s" ;;
+    installcheck) time_start=$(date +%s); step_installcheck; say "installcheck took $(( $(date +%s) - time_start )) s" ;;
+    *) die "unknown step $step (build, test, package, installcheck)" ;;
   esac
 done

@@ -546,9 +546,20 @@ void StandinServer::Private::respond(QTcpSocket* socket, bool tls, const Request
 
 void StandinServer::Private::stream(QTcpSocket* socket, qint64 total, std::function<QByteArray()> next)
 {
+    // The stream goes out in bursts on a timer, never from the socket's own signals: on Windows a
+    // timer fires only when the thread's message queue is empty, and the socket messages of an
+    // endless stream (this end writing, a client on the same thread reading) never let it empty.
+    // Driven by bytesWritten, the stream kept one turn of the event loop busy for good, and the
+    // server froze every client and timer on its thread. A burst fills the socket's buffer to
+    // four pieces at most.
     auto sent = std::make_shared<qint64>(0);
-    auto pump = [this, socket, sent, total, next = std::move(next)] {
-        while ((total < 0 || *sent < total) && socket->bytesToWrite() < 4 * StreamChunk &&
+    auto* timer = new QTimer(socket);
+    timer->setInterval(1);
+    // What waits to go out: over TLS the encrypted bytes too, which a slow client leaves behind.
+    auto* ssl = qobject_cast<QSslSocket*>(socket);
+    auto pending = [socket, ssl] { return socket->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0); };
+    auto pump = [this, socket, sent, total, timer, pending, next = std::move(next)] {
+        while ((total < 0 || *sent < total) && pending() < 4 * StreamChunk &&
                socket->state() == QAbstractSocket::ConnectedState) {
             const QByteArray piece = next();
             if (piece.isEmpty())
@@ -557,13 +568,15 @@ void StandinServer::Private::stream(QTcpSocket* socket, qint64 total, std::funct
             *sent += piece.size();
             streamed += piece.size();
         }
-        if (total >= 0 && *sent >= total && socket->state() == QAbstractSocket::ConnectedState)
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+        } else if (total >= 0 && *sent >= total) {
+            timer->stop();
             socket->disconnectFromHost();
+        }
     };
-    if (auto* ssl = qobject_cast<QSslSocket*>(socket))
-        connect(ssl, &QSslSocket::encryptedBytesWritten, socket, pump);
-    else
-        connect(socket, &QIODevice::bytesWritten, socket, pump);
+    connect(timer, &QTimer::timeout, socket, pump);
+    timer->start();
     pump();
 }
 

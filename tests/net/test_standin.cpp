@@ -629,8 +629,8 @@ class TestStandin : public QObject
         QCOMPARE(followed.error, QNetworkReply::NoError);
         QCOMPARE(followed.status, 200);
         QCOMPARE(ParseFeedLine(QString::fromLatin1(followed.body.trimmed()), 2).status, FeedParseStatus::Ok);
-        QCOMPARE(server->requestLog(),
-                 QStringList({QStringLiteral("/realtd.txt"), QStringLiteral("/realtd.txt?moved=1")}));
+        // Joined, so that a failure shows the requests themselves.
+        QCOMPARE(server->requestLog().join(u' '), QStringLiteral("/realtd.txt /realtd.txt?moved=1"));
     }
 
     void bodyFaults_data()

@@ -18,6 +18,20 @@ const QByteArray kShowRequest = "show\n";
 // between taking the lock and listening) before it ends anyway.
 constexpr int kConnectAttempts = 30;
 constexpr int kConnectRetryMs = 100;
+
+// Whether a lock's host name is this machine, as QLockFile names it: on Windows by the computer's
+// NetBIOS name (COMPUTERNAME, upper case, "VM"), which is not the DNS host name QSysInfo gives
+// ("vm"); elsewhere by the host name.
+bool IsThisHost(const QString& lockHost)
+{
+#ifdef Q_OS_WIN
+    const QString computer = qEnvironmentVariable("COMPUTERNAME");
+    return lockHost.compare(computer, Qt::CaseInsensitive) == 0 ||
+           lockHost.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
+#else
+    return lockHost == QSysInfo::machineHostName();
+#endif
+}
 } // namespace
 
 QString SingleInstance::serverName(const QString& settingsPath)
@@ -150,7 +164,7 @@ void SingleInstance::nobodyAnswered()
     qint64 pid = 0;
     QString host, application;
     const bool readable = m_lock->getLockInfo(&pid, &host, &application);
-    if (readable && pid > 0 && host == QSysInfo::machineHostName()) {
+    if (readable && pid > 0 && IsThisHost(host)) {
         decideSecondary();
         return;
     }

@@ -244,6 +244,9 @@ void TestAppInstance::noLockAsksTheSocketFirst()
 // that a second widget cannot be kept off, naming the folder.
 void TestAppInstance::neitherLockNorSocketRunsAndSaysSo()
 {
+#ifdef Q_OS_WIN
+    QSKIP("On Windows the socket is a named pipe, which lives in no folder: a start can always listen");
+#endif
     ScratchFolder scratch;
     const QString notAFolder = scratch.file(QStringLiteral("full"));
     QFile blocker(notAFolder);

@@ -1236,8 +1236,12 @@ void TestViews::helpTexts()
     QFETCH(QString, start);
     QWidget* help = env->window("TForm4");
     QLabel* found = nullptr;
+    // The place is the text's own: a label fitted to its text (FitToText) starts left of it or above
+    // it by the ink that reaches out of the font's box (a "V" left of its origin, a "í" above the
+    // ascent), and its contents margins hold those pixels. How far depends on the font engine.
     for (QLabel* label : help->findChildren<QLabel*>()) {
-        if (label->pos() == place && !label->text().isEmpty())
+        const QMargins ink = label->contentsMargins();
+        if (label->pos() + QPoint(ink.left(), ink.top()) == place && !label->text().isEmpty())
             found = label;
     }
     QVERIFY2(found, "no text at that place");
