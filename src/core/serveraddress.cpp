@@ -1,6 +1,5 @@
 #include "core/serveraddress.h"
 
-#include <QRegularExpression>
 
 QUrl BuildServerUrl(const QString& hostValue, Scheme scheme, const QString& path)
 {
@@ -13,9 +12,14 @@ QUrl BuildServerUrl(const QString& hostValue, Scheme scheme, const QString& path
     }
     // Only the authority of the setting counts: anything after it (a path, a query) is dropped so
     // that a setting can never change which path is asked for.
-    const int cut = value.indexOf(QRegularExpression(QStringLiteral("[/?#\\\\]")));
-    if (cut >= 0)
-        value.truncate(cut);
+    // (A plain scan: every request builds its address here.)
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == u'/' || c == u'?' || c == u'#' || c == u'\\') {
+            value.truncate(i);
+            break;
+        }
+    }
     QString p = path;
     if (!p.startsWith(QLatin1Char('/')))
         p.prepend(QLatin1Char('/'));

@@ -218,6 +218,11 @@ void TestSettings::serverUrl_data()
                                       << "http://127.0.0.1:18080/realtime.txt";
     QTest::newRow("path in setting is dropped") << "https://h.cz/evil/../x?y" << false << "/a.png"
                                                 << "https://h.cz/a.png";
+    // Whatever follows the host ends it, each on its own.
+    QTest::newRow("query in setting is dropped") << "h.cz?x=1/y" << false << "/a.png" << "http://h.cz/a.png";
+    QTest::newRow("fragment in setting is dropped") << "h.cz:81#f" << false << "/a.png" << "http://h.cz:81/a.png";
+    QTest::newRow("backslash in setting is dropped") << "h.cz\\evil.cz" << true << "/a.png"
+                                                     << "https://h.cz/a.png";
     QTest::newRow("czech letters encoded as utf-8")
         << "yr.example" << true << "/place/Czech_Republic/South_Bohemia/Radoměř/meteogram.png"
         << "https://yr.example/place/Czech_Republic/South_Bohemia/Radom%C4%9B%C5%99/meteogram.png";
