@@ -84,9 +84,9 @@ std::optional<double> parseNumber(QStringView text, bool decimalComma = false)
     const char16_t* c = text.utf16();
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && (c[begin] == u' ' || c[begin] == u'\t'))
+    while (begin < end && isBlank(c[begin]))
         ++begin;
-    while (end > begin && (c[end - 1] == u' ' || c[end - 1] == u'\t'))
+    while (end > begin && isBlank(c[end - 1]))
         --end;
     qsizetype pos = begin;
     const bool negative = pos < end && c[pos] == u'-';
@@ -103,7 +103,7 @@ std::optional<double> parseNumber(QStringView text, bool decimalComma = false)
             mantissa = mantissa * 10 + (ch - u'0');
     };
     const qsizetype digitsStart = pos;
-    while (pos < end && c[pos] >= u'0' && c[pos] <= u'9')
+    while (pos < end && isAsciiDigit(c[pos]))
         digit(c[pos++]);
     if (pos == digitsStart)
         return std::nullopt;
@@ -111,7 +111,7 @@ std::optional<double> parseNumber(QStringView text, bool decimalComma = false)
     if (pos < end && (c[pos] == u'.' || (decimalComma && c[pos] == u','))) {
         ++pos;
         const qsizetype fractionStart = pos;
-        while (pos < end && c[pos] >= u'0' && c[pos] <= u'9')
+        while (pos < end && isAsciiDigit(c[pos]))
             digit(c[pos++]);
         fractionDigits = pos - fractionStart;
         if (fractionDigits == 0)
