@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything, runs every test with CTest, checks the install
 # and the Windows syntax; then builds the whole tree again with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test under
-# them (VETRNIK_SKIP_SANITIZE=1 skips that second round). Arguments go to both ctest runs.
+# them (VETRNIK_SKIP_SANITIZE=1 skips that second round); then the Windows round: the widget, the
+# stand-in and the tests cross-built for Windows and every test run under Wine (scripts/windows.sh
+# build test; VETRNIK_SKIP_WINDOWS=1 skips it). Arguments go to both ctest runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${VETRNIK_SKIP_INSTALL:-0}" != "1" ]; then
@@ -26,4 +28,8 @@ if [ "${VETRNIK_SKIP_SANITIZE:-0}" != "1" ]; then
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   (cd "$SAN_DIR" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@")
+fi
+
+if [ "${VETRNIK_SKIP_WINDOWS:-0}" != "1" ]; then
+  bash scripts/windows.sh build test
 fi

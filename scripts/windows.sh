@@ -6,6 +6,8 @@
 #   bash scripts/windows.sh test      runs every test executable under Wine in a fresh Wine prefix
 #   bash scripts/windows.sh package   the portable zip and the NSIS installer (CPack)
 #   bash scripts/windows.sh installcheck  installs, starts and uninstalls the installer under Wine
+#   bash scripts/windows.sh screenshots [folder]  every window of the Windows build, drawn by Wine's
+#                                     own platform on a virtual display (default: screenshots/windows)
 # Steps may be given together (build test). The Qt for Windows: $VETRNIK_QT_WINDOWS, a folder
 # holding lib/cmake/Qt6/qt.toolchain.cmake or a .tar.xz of one; by default
 # ../shared/windows/qt6-win64-6.4.2.tar.xz beside the repository, unpacked into the build folder.
@@ -185,10 +187,11 @@ step_test() {
     local npass
     npass=$(sed -n 's/^Totals: \([0-9]*\) passed.*/\1/p' "$out" 2>/dev/null | tail -1 || true)
     if [ "$RUN_EXIT_FAULT" = 1 ]; then
-      # Every test function passed and the log is complete; the process then crashed in the heap
-      # or hung while it ended (see the README, "Open under Wine"). Counted as passed, named below.
-      outcome="Passed, exit fault"
-      passed=$((passed + 1))
+      # Every test function passed and the log is complete, but the process then crashed or hung
+      # while it ended: a failure all the same (a widget that does so on Windows would too).
+      outcome="***Failed, exit fault"
+      failed=$((failed + 1))
+      failed_names+=("$name")
       exit_faults+=("$name")
     elif [ "$rc" -ne 0 ] || [ -z "$ntests" ]; then
       outcome="***Failed"
@@ -203,7 +206,7 @@ step_test() {
       passed=$((passed + 1))
     fi
     printf '%3d/%d Test: %-32s %-19s %6.2f sec  [%s]\n' "$total" "$count" "$name" "$outcome" "$secs" "${ntests:-no Totals line, exit code $rc}"
-    if [ "$outcome" = "***Failed" ]; then
+    if [ "$outcome" != "${outcome#\*\*\*Failed}" ]; then
       { grep -E '^(FAIL!|QFATAL)' "$out" 2>/dev/null || true; } | head -20 | sed 's/^/      /' || true
     fi
   done
@@ -221,7 +224,7 @@ step_test() {
     printf '        %s\n' "${failed_names[@]}"
   fi
   if [ "${#exit_faults[@]}" -gt 0 ]; then
-    echo "Passed, then crashed or hung while ending (exit faults, ${#exit_faults[@]}):"
+    echo "Of those, passed every function, then crashed or hung while ending (exit faults, ${#exit_faults[@]}):"
     printf '        %s\n' "${exit_faults[@]}"
   fi
   echo "windows.sh: $passed passed, $failed failed, $skipped skipped, ${#exit_faults[@]} exit faults"
@@ -348,13 +351,42 @@ step_installcheck() {
   say "installcheck: every check passed"
 }
 
-[ $# -gt 0 ] || die "usage: bash scripts/windows.sh build|test|package|installcheck ..."
-for step in "$@"; do
+# The screenshot tool of the Windows build under Wine, on Wine's own platform plugin (GDI windows,
+# DirectWrite text) on a virtual display, in a prefix of its own.
+step_screenshots() {
+  local out=$1
+  command -v wine >/dev/null || die "wine not found (run scripts/install-deps.sh)"
+  command -v xvfb-run >/dev/null || die "xvfb-run not found (package xvfb)"
+  [ -f "$BUILD_DIR/bin/vetrnik-screenshots.exe" ] || die "nothing built in $BUILD_DIR (run: bash scripts/windows.sh build)"
+  case "$out" in /*) ;; *) out=$ROOT/$out ;; esac
+  mkdir -p "$out"
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" TZ=Europe/Prague LANG=C.UTF-8 LC_ALL=C.UTF-8
+  unset WINEPATH
+  export WINEPREFIX=$BUILD_DIR/wine-prefix-screenshots
+  [ -d "$WINEPREFIX" ] || { wineboot -i >/dev/null 2>&1 || die "wineboot failed for $WINEPREFIX"; wineserver -w; }
+  (cd "$BUILD_DIR/bin" && xvfb-run -a -s "-screen 0 1600x1200x24" \
+    wine cmd /c "set TZ=& set QT_QPA_PLATFORM=windows& vetrnik-screenshots.exe $(winepath -w "$out")") ||
+    die "the screenshot tool failed"
+  wineserver -k 2>/dev/null || true
+  say "screenshots written to $out"
+}
+
+[ $# -gt 0 ] || die "usage: bash scripts/windows.sh build|test|package|installcheck|screenshots [folder] ..."
+while [ $# -gt 0 ]; do
+  step=$1
+  shift
   case "$step" in
+    screenshots)
+      shot_out=screenshots/windows
+      if [ $# -gt 0 ] && [[ "$1" != build && "$1" != test && "$1" != package && "$1" != installcheck ]]; then
+        shot_out=$1
+        shift
+      fi
+      time_start=$(date +%s); step_screenshots "$shot_out"; say "screenshots took $(( $(date +%s) - time_start )) s" ;;
     build) time_start=$(date +%s); step_build; say "build took $(( $(date +%s) - time_start )) s" ;;
     test) time_start=$(date +%s); step_test; say "test took $(( $(date +%s) - time_start )) s" ;;
     package) time_start=$(date +%s); step_package; say "package took $(( $(date +%s) - time_start )) s" ;;
     installcheck) time_start=$(date +%s); step_installcheck; say "installcheck took $(( $(date +%s) - time_start )) s" ;;
-    *) die "unknown step $step (build, test, package, installcheck)" ;;
+    *) die "unknown step $step (build, test, package, installcheck, screenshots)" ;;
   esac
 done

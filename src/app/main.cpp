@@ -12,6 +12,7 @@
 #include "app/ui/vetrnikapp.h"
 #include "core/logging.h"
 #include "core/paths.h"
+#include "core/processend.h"
 #include "core/settings.h"
 
 namespace {
@@ -22,6 +23,10 @@ int answer(const CommandLine& line)
     std::fputs(line.text.toLocal8Bit().constData(), error ? stderr : stdout);
     return error ? 2 : 0;
 }
+
+// The widget's run once the application object exists; everything it made (the widget, the
+// single-instance lock, the demo's servers and scratch folder) is gone when it returns.
+int Run(QApplication& app);
 } // namespace
 
 int main(int argc, char* argv[])
@@ -43,6 +48,13 @@ int main(int argc, char* argv[])
         return answer(early);
 
     QApplication app(argc, argv);
+    // Every setting is written and every file closed by now.
+    return FinishProcess(Run(app));
+}
+
+namespace {
+int Run(QApplication& app)
+{
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments());
     if (line.action != CommandLine::Action::Run)
         return answer(line);
@@ -113,3 +125,4 @@ int main(int argc, char* argv[])
     widget.reset();
     return rc;
 }
+} // namespace

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/autostart.h"
+#include "testmain.h"
 
 #ifdef Q_OS_WIN
 #include <QSettings>
@@ -258,5 +259,5 @@ void TestAutostart::runKey()
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestAutostart)
+VETRNIK_TEST_GUILESS_MAIN(TestAutostart)
 #include "test_autostart.moc"

@@ -2,6 +2,7 @@
 
 #include "app/catchup.h"
 #include "core/clock.h"
+#include "testmain.h"
 
 namespace {
 const QDateTime kStart(QDate(2026, 3, 5), QTime(12, 0, 0));
@@ -81,5 +82,5 @@ void TestCatchUp::summerTimeIsNoJump()
     QVERIFY(!rule.clockReading(after, 120 * 1000));
 }
 
-QTEST_GUILESS_MAIN(TestCatchUp)
+VETRNIK_TEST_GUILESS_MAIN(TestCatchUp)
 #include "test_catchup.moc"

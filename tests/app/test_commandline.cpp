@@ -5,6 +5,7 @@
 
 #include "app/commandline.h"
 #include "app/rules.h"
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(CommandLine::Action)
 
@@ -89,5 +90,5 @@ void TestCommandLine::versionText()
     QVERIFY2(text.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())), qPrintable(text));
 }
 
-QTEST_GUILESS_MAIN(TestCommandLine)
+VETRNIK_TEST_GUILESS_MAIN(TestCommandLine)
 #include "test_commandline.moc"

@@ -8,6 +8,7 @@
 #include "forecast/sun.h"
 
 #include <map>
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(TemperatureTone)
 Q_DECLARE_METATYPE(TrayFaceMark)
@@ -373,5 +374,5 @@ void TestReadingsView::ownStationSunTimes()
     QCOMPARE(v.sunrise, QStringLiteral("--:--"));
 }
 
-QTEST_GUILESS_MAIN(TestReadingsView)
+VETRNIK_TEST_GUILESS_MAIN(TestReadingsView)
 #include "test_readingsview.moc"

@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <QTest>
+#include "testmain.h"
 
 namespace {
 double tod(int h, int m, int s)
@@ -276,5 +277,5 @@ void TestRules::newVersionHint()
     QCOMPARE(NewVersionHint(line), hint);
 }
 
-QTEST_GUILESS_MAIN(TestRules)
+VETRNIK_TEST_GUILESS_MAIN(TestRules)
 #include "test_rules.moc"

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "core/about.h"
+#include "testmain.h"
 
 class TestAbout : public QObject
 {
@@ -40,5 +41,5 @@ class TestAbout : public QObject
     }
 };
 
-QTEST_GUILESS_MAIN(TestAbout)
+VETRNIK_TEST_GUILESS_MAIN(TestAbout)
 #include "test_about.moc"

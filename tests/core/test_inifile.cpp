@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "core/inifile.h"
+#include "testmain.h"
 
 namespace {
 // UTF-16 bytes of text, code unit by code unit, with or without the byte-order mark.
@@ -346,5 +347,5 @@ void TestIniFile::removeSection()
     QVERIFY(!doc.value(section, QStringLiteral("k")).has_value());
 }
 
-QTEST_GUILESS_MAIN(TestIniFile)
+VETRNIK_TEST_GUILESS_MAIN(TestIniFile)
 #include "test_inifile.moc"

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "core/serverhost.h"
+#include "testmain.h"
 
 class TestServerHost : public QObject
 {
@@ -48,5 +49,5 @@ void TestServerHost::check()
         QVERIFY2(problem.contains(problemHolds), qPrintable(problem));
 }
 
-QTEST_GUILESS_MAIN(TestServerHost)
+VETRNIK_TEST_GUILESS_MAIN(TestServerHost)
 #include "test_serverhost.moc"

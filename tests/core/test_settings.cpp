@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "core/stations.h"
 #include "testsupport.h"
+#include "testmain.h"
 
 class TestSettings : public QObject
 {
@@ -697,5 +698,5 @@ void TestSettings::readsParseOnlyAChangedFile()
     QCOMPARE(Settings(path).selectedStation(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestSettings)
+VETRNIK_TEST_GUILESS_MAIN(TestSettings)
 #include "test_settings.moc"

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include "testmain.h"
 
 namespace {
 
@@ -455,5 +456,5 @@ void TestSettingsOwnStations::batchSeesRemovalAndSave()
                                       "vyska=\naladin=\npredpoved=\n"));
 }
 
-QTEST_GUILESS_MAIN(TestSettingsOwnStations)
+VETRNIK_TEST_GUILESS_MAIN(TestSettingsOwnStations)
 #include "test_settings_own_stations.moc"

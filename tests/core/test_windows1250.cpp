@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/windows1250.h"
+#include "testmain.h"
 
 class TestWindows1250 : public QObject
 {
@@ -67,5 +68,5 @@ void TestWindows1250::sameAsIcu()
     }
 }
 
-QTEST_GUILESS_MAIN(TestWindows1250)
+VETRNIK_TEST_GUILESS_MAIN(TestWindows1250)
 #include "test_windows1250.moc"

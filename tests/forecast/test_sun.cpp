@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <limits>
+#include "testmain.h"
 
 class TestSun : public QObject
 {
@@ -145,5 +146,5 @@ void TestSun::noSunriseOrSunset()
     QVERIFY(!SunriseSunsetAt(48.8, 15.0, 21, month, true, 0).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestSun)
+VETRNIK_TEST_GUILESS_MAIN(TestSun)
 #include "test_sun.moc"

@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <limits>
+#include "testmain.h"
 
 class TestZambretti : public QObject
 {
@@ -182,5 +183,5 @@ void TestZambretti::everyText()
     QCOMPARE(r.text, text);
 }
 
-QTEST_GUILESS_MAIN(TestZambretti)
+VETRNIK_TEST_GUILESS_MAIN(TestZambretti)
 #include "test_zambretti.moc"

@@ -13,6 +13,7 @@
 #include "standinserver.h"
 #include "testsupport.h"
 #include "weather.h"
+#include "testmain.h"
 
 namespace {
 
@@ -444,5 +445,5 @@ void TestNetStandin::endlessHeadersStarveNothing()
     QVERIFY(after.ok);
 }
 
-QTEST_GUILESS_MAIN(TestNetStandin)
+VETRNIK_TEST_GUILESS_MAIN(TestNetStandin)
 #include "test_netstandin.moc"

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "net/replybudget.h"
+#include "testmain.h"
 
 using Breach = ReplyBudget::Breach;
 Q_DECLARE_METATYPE(ReplyBudget::Breach)
@@ -397,5 +398,5 @@ void TestReplyBudget::nothingAfterStop()
     QCOMPARE(overruns.calls, QList<Breach>{});
 }
 
-QTEST_GUILESS_MAIN(TestReplyBudget)
+VETRNIK_TEST_GUILESS_MAIN(TestReplyBudget)
 #include "test_replybudget.moc"

@@ -10,6 +10,7 @@
 #include "net/webaccess.h"
 #include "standinserver.h"
 #include "testsupport.h"
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(StandinFault)
 
@@ -182,5 +183,5 @@ void TestRequestLog::lineText()
     QCOMPARE(RequestLog::line(url, status, 12, 34, error), expected);
 }
 
-QTEST_GUILESS_MAIN(TestRequestLog)
+VETRNIK_TEST_GUILESS_MAIN(TestRequestLog)
 #include "test_requestlog.moc"

@@ -28,6 +28,7 @@
 #include "observations/feed.h"
 #include "standinserver.h"
 #include "testsupport.h"
+#include "testmain.h"
 
 namespace {
 
@@ -1088,5 +1089,5 @@ class TestStandin : public QObject
     }
 };
 
-QTEST_MAIN(TestStandin)
+VETRNIK_TEST_MAIN(TestStandin)
 #include "test_standin.moc"

@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "standinserver.h"
+#include "testmain.h"
 
 class TestStandinGuiless : public QObject
 {
@@ -57,5 +58,5 @@ class TestStandinGuiless : public QObject
     }
 };
 
-QTEST_GUILESS_MAIN(TestStandinGuiless)
+VETRNIK_TEST_GUILESS_MAIN(TestStandinGuiless)
 #include "test_standin_guiless.moc"

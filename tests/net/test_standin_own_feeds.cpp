@@ -13,6 +13,7 @@
 #include "observations/feed.h"
 #include "standinserver.h"
 #include "weather.h"
+#include "testmain.h"
 
 namespace {
 
@@ -211,5 +212,5 @@ class TestStandinOwnFeeds : public QObject
     }
 };
 
-QTEST_GUILESS_MAIN(TestStandinOwnFeeds)
+VETRNIK_TEST_GUILESS_MAIN(TestStandinOwnFeeds)
 #include "test_standin_own_feeds.moc"

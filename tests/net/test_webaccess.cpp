@@ -23,6 +23,7 @@
 #include "net/webaccess.h"
 #include "refusingport.h"
 #include "testsupport.h"
+#include "testmain.h"
 
 namespace {
 
@@ -888,5 +889,5 @@ void TestWebAccess::responseHead()
     QCOMPARE(folderEntries(scratch.dir.path()), QStringList{QStringLiteral("feed.txt")});
 }
 
-QTEST_GUILESS_MAIN(TestWebAccess)
+VETRNIK_TEST_GUILESS_MAIN(TestWebAccess)
 #include "test_webaccess.moc"

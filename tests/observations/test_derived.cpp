@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <optional>
+#include "testmain.h"
 
 using OptionalText = std::optional<QString>;
 Q_DECLARE_METATYPE(OptionalText)
@@ -140,5 +141,5 @@ void TestDerived::indoorReadings()
     QCOMPARE(IndoorReadingsTitle, QStringLiteral("Vnitřní teplota a vlhkost"));
 }
 
-QTEST_GUILESS_MAIN(TestDerived)
+VETRNIK_TEST_GUILESS_MAIN(TestDerived)
 #include "test_derived.moc"

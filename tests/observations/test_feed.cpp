@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <optional>
+#include "testmain.h"
 
 using OptionalText = std::optional<QString>;
 using OptionalNumber = std::optional<double>;
@@ -673,5 +674,5 @@ void TestFeed::logText()
     QCOMPARE(FeedLogText(2, status < 0 ? nullptr : &parsed, stale), expected);
 }
 
-QTEST_GUILESS_MAIN(TestFeed)
+VETRNIK_TEST_GUILESS_MAIN(TestFeed)
 #include "test_feed.moc"

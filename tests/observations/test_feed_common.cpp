@@ -7,6 +7,7 @@
 #include "observations/feed.h"
 
 #include <cmath>
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(FeedParseStatus)
 Q_DECLARE_METATYPE(FeedRefusal)
@@ -810,5 +811,5 @@ void TestFeedCommon::logText()
     QCOMPARE(FeedLogText(7, &parsed, false), expected);
 }
 
-QTEST_GUILESS_MAIN(TestFeedCommon)
+VETRNIK_TEST_GUILESS_MAIN(TestFeedCommon)
 #include "test_feed_common.moc"

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "observations/feedtrial.h"
+#include "testmain.h"
 
 class TestFeedTrial : public QObject
 {
@@ -62,5 +63,5 @@ class TestFeedTrial : public QObject
     }
 };
 
-QTEST_GUILESS_MAIN(TestFeedTrial)
+VETRNIK_TEST_GUILESS_MAIN(TestFeedTrial)
 #include "test_feed_trial.moc"

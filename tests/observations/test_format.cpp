@@ -5,6 +5,7 @@
 #include "observations/format.h"
 
 #include <limits>
+#include "testmain.h"
 
 class TestFormat : public QObject
 {
@@ -110,5 +111,5 @@ void TestFormat::temperature()
     QCOMPARE(ShownTemperatureTone(value), tone);
 }
 
-QTEST_GUILESS_MAIN(TestFormat)
+VETRNIK_TEST_GUILESS_MAIN(TestFormat)
 #include "test_format.moc"

@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <optional>
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(DailyRecords)
 
@@ -244,5 +245,5 @@ void TestRecords::summerTimeOffset()
     QCOMPARE(ParseSummerTimeOffset(content), expected);
 }
 
-QTEST_GUILESS_MAIN(TestRecords)
+VETRNIK_TEST_GUILESS_MAIN(TestRecords)
 #include "test_records.moc"

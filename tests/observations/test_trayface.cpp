@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "observations/trayface.h"
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(TrayFaceTone)
 Q_DECLARE_METATYPE(TrayFaceMark)
@@ -82,5 +83,5 @@ void TestTrayFace::marks()
     QCOMPARE(face == TrayFaceFor(QStringLiteral("-12,6"), false, false), mark == TrayFaceMark::None);
 }
 
-QTEST_GUILESS_MAIN(TestTrayFace)
+VETRNIK_TEST_GUILESS_MAIN(TestTrayFace)
 #include "test_trayface.moc"

@@ -7,6 +7,7 @@
 #include "stalenesscases.h"
 
 #include <optional>
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(TemperatureTrendState)
 
@@ -234,5 +235,5 @@ void TestTrend::rowAndMessageTexts()
     QCOMPARE(StaleMessage(station, QStringLiteral("19/08/09"), QStringLiteral("16:03:45")), message);
 }
 
-QTEST_GUILESS_MAIN(TestTrend)
+VETRNIK_TEST_GUILESS_MAIN(TestTrend)
 #include "test_trend.moc"

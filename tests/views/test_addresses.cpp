@@ -3,6 +3,7 @@
 
 #include <QTest>
 #include <limits>
+#include "testmain.h"
 
 namespace {
 const QString kAladin = QStringLiteral("/files/portal/docs/meteo/ov/aladin/results/public/meteogramy/data/");
@@ -320,7 +321,7 @@ void TestAddresses::fixedAddresses()
     QCOMPARE(built.toString(QUrl::FullyEncoded), url);
 }
 
-QTEST_GUILESS_MAIN(TestAddresses)
+VETRNIK_TEST_GUILESS_MAIN(TestAddresses)
 void TestAddresses::ownStationPlaces_data()
 {
     QTest::addColumn<std::optional<int>>("aladinId");

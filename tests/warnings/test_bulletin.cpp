@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "warnings/bulletin.h"
+#include "testmain.h"
 
 // Small bulletins laid out one element per line, two-space indented, as the service writes them.
 namespace {
@@ -689,5 +690,5 @@ void TestBulletin::alertCondition()
     QCOMPARE(AlertCondition(acknowledged, issued, lines), alert);
 }
 
-QTEST_GUILESS_MAIN(TestBulletin)
+VETRNIK_TEST_GUILESS_MAIN(TestBulletin)
 #include "test_bulletin.moc"

@@ -2,6 +2,7 @@
 
 #include "warnings/bulletin.h"
 #include "warnings/warningnotice.h"
+#include "testmain.h"
 
 namespace {
 const QDateTime kNow(QDate(2026, 7, 10), QTime(9, 30, 0));
@@ -155,5 +156,5 @@ void TestWarningNotice::longestNoticesStayBounded()
         QCOMPARE(eventPart, event.simplified());
 }
 
-QTEST_GUILESS_MAIN(TestWarningNotice)
+VETRNIK_TEST_GUILESS_MAIN(TestWarningNotice)
 #include "test_warningnotice.moc"

@@ -17,6 +17,7 @@
 #include "refusingport.h"
 #include "test_app_support.h"
 #include "widgets/controls.h"
+#include "testmain.h"
 
 namespace {
 const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
@@ -963,5 +964,5 @@ void TestApp::schemesWithSchemelessHosts()
              QStringLiteral("http /szh.htm"));
 }
 
-QTEST_MAIN(TestApp)
+VETRNIK_TEST_MAIN(TestApp)
 #include "test_app.moc"

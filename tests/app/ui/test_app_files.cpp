@@ -16,6 +16,7 @@
 #include "views/ui/viewsmodule.h"
 #include "warnings/ui/warningsmodule.h"
 #include "widgets/resources.h"
+#include "testmain.h"
 
 namespace {
 const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
@@ -189,5 +190,5 @@ void TestAppFiles::exitSavesOnce()
     QCOMPARE(after.readText(QStringLiteral("nastaveni"), QStringLiteral("ontop")), QStringLiteral("0"));
 }
 
-QTEST_MAIN(TestAppFiles)
+VETRNIK_TEST_MAIN(TestAppFiles)
 #include "test_app_files.moc"

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/processend.h"
 #include "app/ui/singleinstance.h"
 #include "testsupport.h"
 
@@ -370,7 +371,7 @@ int main(int argc, char* argv[])
         return runChild(argc, argv, QString::fromLocal8Bit(childIni));
     QApplication app(argc, argv);
     TestAppInstance test;
-    return QTest::qExec(&test, argc, argv);
+    return FinishProcess(QTest::qExec(&test, argc, argv));
 }
 
 #include "test_app_instance.moc"

@@ -21,6 +21,7 @@
 #include "widgets/controls.h"
 #include "widgets/plaintext.h"
 #include "widgets/trayicon.h"
+#include "testmain.h"
 
 namespace {
 const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
@@ -433,5 +434,5 @@ class TestAppOwnStations : public QObject
     }
 };
 
-QTEST_MAIN(TestAppOwnStations)
+VETRNIK_TEST_MAIN(TestAppOwnStations)
 #include "test_app_own_stations.moc"

@@ -20,6 +20,7 @@
 #include "test_app_support.h"
 #include "views/addresses.h"
 #include "widgets/controls.h"
+#include "testmain.h"
 
 namespace {
 const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
@@ -446,5 +447,5 @@ void TestAppParallel::silentServer()
     }
 }
 
-QTEST_MAIN(TestAppParallel)
+VETRNIK_TEST_MAIN(TestAppParallel)
 #include "test_app_parallel.moc"

@@ -11,6 +11,7 @@
 #include "test_app_support.h"
 #include "views/addresses.h"
 #include "widgets/controls.h"
+#include "testmain.h"
 
 namespace {
 const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
@@ -91,5 +92,5 @@ void TestAppPlainText::serverTextShownLiterally()
     box->close();
 }
 
-QTEST_MAIN(TestAppPlainText)
+VETRNIK_TEST_MAIN(TestAppPlainText)
 #include "test_app_plaintext.moc"

@@ -16,6 +16,7 @@
 #include "weather.h"
 #include "widgets/controls.h"
 #include "widgets/resources.h"
+#include "testmain.h"
 
 namespace {
 const QDateTime kMoment(QDate(2026, 10, 7), QTime(14, 20, 0));
@@ -99,5 +100,5 @@ void TestAppTls::feedsOverTls()
     app.shutdown();
 }
 
-QTEST_MAIN(TestAppTls)
+VETRNIK_TEST_MAIN(TestAppTls)
 #include "test_app_tls.moc"

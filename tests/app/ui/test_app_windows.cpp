@@ -23,6 +23,7 @@
 #include "widgets/controls.h"
 #include "widgets/pictures.h"
 #include "widgets/resources.h"
+#include "testmain.h"
 
 class TestAppWindows : public QObject
 {
@@ -601,5 +602,5 @@ void TestAppWindows::hintDisplayTimeInEveryWindow()
     QToolTip::hideText();
 }
 
-QTEST_MAIN(TestAppWindows)
+VETRNIK_TEST_MAIN(TestAppWindows)
 #include "test_app_windows.moc"

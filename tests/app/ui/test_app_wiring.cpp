@@ -23,6 +23,7 @@
 #include "warnings/ui/warningswindow.h"
 #include "widgets/controls.h"
 #include "widgets/resources.h"
+#include "testmain.h"
 
 namespace {
 const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
@@ -370,5 +371,5 @@ void TestAppWiring::summerTimeOffsetReachesTheAladinRun()
              (QStringList{data + "2026071506/483.png", data + "2026071506/483.png"}));
 }
 
-QTEST_MAIN(TestAppWiring)
+VETRNIK_TEST_MAIN(TestAppWiring)
 #include "test_app_wiring.moc"

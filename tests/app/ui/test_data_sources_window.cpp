@@ -13,6 +13,7 @@
 #include "net/webaccess.h"
 #include "refusingport.h"
 #include "standinrig.h"
+#include "testmain.h"
 
 namespace {
 template <typename T> T* child(QWidget& w, const QString& name)
@@ -131,5 +132,5 @@ void TestDataSourcesWindow::openedFromTheSettingsWindow()
     QCOMPARE(child<QLineEdit>(*window, QStringLiteral("host_data"))->text(), rig.server.httpUrl().toString());
 }
 
-QTEST_MAIN(TestDataSourcesWindow)
+VETRNIK_TEST_MAIN(TestDataSourcesWindow)
 #include "test_data_sources_window.moc"

@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include "testsupport.h"
+#include "testmain.h"
 
 namespace {
 QByteArray fileDigest(const QString& path)
@@ -94,5 +95,5 @@ void TestDemo::demoShowsReadingsAndTouchesNothing()
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestDemo)
+VETRNIK_TEST_GUILESS_MAIN(TestDemo)
 #include "test_demo.moc"

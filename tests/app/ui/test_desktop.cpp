@@ -31,6 +31,7 @@
 #include "widgets/controls.h"
 #include "widgets/pictures.h"
 #include "widgets/resources.h"
+#include "testmain.h"
 
 namespace {
 using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
@@ -467,5 +468,5 @@ void TestDesktop::startAtLoginRowPlace()
     QCOMPARE(window.size(), QSize(215, 395));
 }
 
-QTEST_MAIN(TestDesktop)
+VETRNIK_TEST_MAIN(TestDesktop)
 #include "test_desktop.moc"

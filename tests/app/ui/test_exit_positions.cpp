@@ -12,6 +12,7 @@
 #include "views/ui/viewsmodule.h"
 #include "warnings/ui/warningsmodule.h"
 #include "widgets/resources.h"
+#include "testmain.h"
 
 class TestExitPositions : public QObject
 {
@@ -85,5 +86,5 @@ void TestExitPositions::unopenedWindowsKeepTheirValues()
     }
 }
 
-QTEST_MAIN(TestExitPositions)
+VETRNIK_TEST_MAIN(TestExitPositions)
 #include "test_exit_positions.moc"

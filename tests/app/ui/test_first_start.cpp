@@ -15,6 +15,7 @@
 #include "warnings/ui/warningsmodule.h"
 #include "widgets/controls.h"
 #include "widgets/resources.h"
+#include "testmain.h"
 
 class TestFirstStart : public QObject
 {
@@ -73,5 +74,5 @@ void TestFirstStart::deadServerLineAndItsLinks()
     QTRY_VERIFY(!app.warnings()->isBusy());
 }
 
-QTEST_MAIN(TestFirstStart)
+VETRNIK_TEST_MAIN(TestFirstStart)
 #include "test_first_start.moc"

@@ -34,6 +34,7 @@
 #include "warnings/ui/warningswindow.h"
 #include "widgets/controls.h"
 #include "widgets/resources.h"
+#include "testmain.h"
 
 namespace {
 
@@ -350,5 +351,5 @@ void TestLayout::labelsFitTheirTexts()
     }
 }
 
-QTEST_MAIN(TestLayout)
+VETRNIK_TEST_MAIN(TestLayout)
 #include "test_layout.moc"

@@ -8,6 +8,7 @@
 #include "app/ui/mainwindow.h"
 #include "widgets/controls.h"
 #include "widgets/resources.h"
+#include "testmain.h"
 
 class TestMainKeyboard : public QObject
 {
@@ -191,5 +192,5 @@ void TestMainKeyboard::focusMarkOnlyFromTheKeyboard()
     QCOMPARE(link->grab().toImage(), unfocused);
 }
 
-QTEST_MAIN(TestMainKeyboard)
+VETRNIK_TEST_MAIN(TestMainKeyboard)
 #include "test_main_keyboard.moc"

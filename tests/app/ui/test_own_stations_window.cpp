@@ -16,6 +16,7 @@
 #include "refusingport.h"
 #include "standinrig.h"
 #include "weather.h"
+#include "testmain.h"
 
 namespace {
 
@@ -349,5 +350,5 @@ class TestOwnStationsWindow : public QObject
     }
 };
 
-QTEST_MAIN(TestOwnStationsWindow)
+VETRNIK_TEST_MAIN(TestOwnStationsWindow)
 #include "test_own_stations_window.moc"

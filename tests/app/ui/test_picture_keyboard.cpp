@@ -15,6 +15,7 @@
 #include "warnings/ui/warningswindow.h"
 #include "widgets/imageview.h"
 #include "widgets/resources.h"
+#include "testmain.h"
 
 namespace {
 std::unique_ptr<QWidget> makeWindow(const QString& kind)
@@ -267,5 +268,5 @@ void TestPictureKeyboard::focusMarkOnlyFromTheKeyboard()
     QCOMPARE(target->grab().toImage(), unfocused);
 }
 
-QTEST_MAIN(TestPictureKeyboard)
+VETRNIK_TEST_MAIN(TestPictureKeyboard)
 #include "test_picture_keyboard.moc"

@@ -18,6 +18,7 @@
 #include "warnings/ui/warningsmodule.h"
 #include "widgets/imageview.h"
 #include "widgets/resources.h"
+#include "testmain.h"
 
 namespace {
 const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
@@ -230,5 +231,5 @@ void TestRecovery::reachabilityBurst()
     QCOMPARE(catchUps.count(), 1);
 }
 
-QTEST_MAIN(TestRecovery)
+VETRNIK_TEST_MAIN(TestRecovery)
 #include "test_recovery.moc"

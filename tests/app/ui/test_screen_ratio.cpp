@@ -17,6 +17,7 @@
 #include "widgets/pictures.h"
 #include "widgets/resources.h"
 #include "widgets/screenratio.h"
+#include "testmain.h"
 
 namespace {
 using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
@@ -220,5 +221,5 @@ void TestScreenRatio::watchReportsEachNewRatio()
     QCOMPARE(watch->ratio(), 1.0);
 }
 
-QTEST_MAIN(TestScreenRatio)
+VETRNIK_TEST_MAIN(TestScreenRatio)
 #include "test_screen_ratio.moc"

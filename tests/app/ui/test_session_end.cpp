@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "core/processend.h"
 #include "app/ui/appshell.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/settingswindow.h"
@@ -234,7 +235,7 @@ int main(int argc, char** argv)
         return runChild(argc, argv);
     QApplication application(argc, argv);
     TestSessionEnd test;
-    return QTest::qExec(&test, argc, argv);
+    return FinishProcess(QTest::qExec(&test, argc, argv));
 }
 
 #include "test_session_end.moc"

@@ -16,6 +16,7 @@
 #include "warnings/warningnotice.h"
 #include "widgets/controls.h"
 #include "widgets/trayicon.h"
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(TrayFaceMark)
 Q_DECLARE_METATYPE(TrayFaceTone)
@@ -327,5 +328,5 @@ void TestTray::warningNotification()
     QCOMPARE(shown.size(), 1);
 }
 
-QTEST_MAIN(TestTray)
+VETRNIK_TEST_MAIN(TestTray)
 #include "test_tray.moc"

@@ -15,6 +15,7 @@
 #include "net/webaccess.h"
 #include "standinrig.h"
 #include "views/ui/meteogramfetch.h"
+#include "testmain.h"
 
 namespace {
 constexpr int WaitMs = 20000;
@@ -191,5 +192,5 @@ void TestMeteogramFetch::downloadOutcomes()
     }
 }
 
-QTEST_MAIN(TestMeteogramFetch)
+VETRNIK_TEST_MAIN(TestMeteogramFetch)
 #include "test_meteogram_fetch.moc"

@@ -17,6 +17,7 @@
 #include "views/ui/viewsmodule.h"
 #include "views/ui/viewwindows.h"
 #include "widgets/imageview.h"
+#include "testmain.h"
 
 namespace {
 constexpr int WaitMs = 20000;
@@ -248,5 +249,5 @@ void TestPictureTable::exitWritesTheUnopenedWindow()
     QCOMPARE(env->settings->readInt(QStringLiteral("poziceT"), QStringLiteral("height"), -1), 222);
 }
 
-QTEST_MAIN(TestPictureTable)
+VETRNIK_TEST_MAIN(TestPictureTable)
 #include "test_picture_table.moc"

@@ -24,6 +24,7 @@
 #include "widgets/imageview.h"
 #include "widgets/picturedecode.h"
 #include "widgets/plaintext.h"
+#include "testmain.h"
 
 namespace {
 constexpr int WaitMs = 20000;
@@ -324,5 +325,5 @@ void TestPictures::labelsAndBoxesArePlainText()
     QCOMPARE(box.textFormat(), Qt::PlainText);
 }
 
-QTEST_MAIN(TestPictures)
+VETRNIK_TEST_MAIN(TestPictures)
 #include "test_pictures.moc"

@@ -13,6 +13,7 @@
 #include "views/ui/viewwindows.h"
 #include "widgets/imageview.h"
 #include "widgets/resources.h"
+#include "testmain.h"
 
 class TestSmallScreen : public QObject
 {
@@ -84,5 +85,5 @@ void TestSmallScreen::aladinFitsAndScrolls()
              qPrintable(QStringLiteral("last row at %1 of %2").arg(lastRow.y()).arg(scroll->viewport()->height())));
 }
 
-QTEST_MAIN(TestSmallScreen)
+VETRNIK_TEST_MAIN(TestSmallScreen)
 #include "test_small_screen.moc"

@@ -26,6 +26,7 @@
 #include "views/ui/viewwindows.h"
 #include "viewtoggle.h"
 #include "widgets/imageview.h"
+#include "testmain.h"
 
 namespace {
 // Bound for asynchronous results; generous because the machine may be busy.
@@ -1382,5 +1383,5 @@ void TestViews::meteogramRefetch()
     }
 }
 
-QTEST_MAIN(TestViews)
+VETRNIK_TEST_MAIN(TestViews)
 #include "test_views.moc"

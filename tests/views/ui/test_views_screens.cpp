@@ -18,6 +18,7 @@
 #include "viewtoggle.h"
 #include "widgets/imageview.h"
 #include "widgets/pictures.h"
+#include "testmain.h"
 
 namespace {
 constexpr int WaitMs = 20000;
@@ -195,5 +196,5 @@ void TestViewsScreens::radarPlaceholderAnimates()
     radar->hide();
 }
 
-QTEST_MAIN(TestViewsScreens)
+VETRNIK_TEST_MAIN(TestViewsScreens)
 #include "test_views_screens.moc"

@@ -12,6 +12,7 @@
 #include "warnings/ui/warningswindow.h"
 #include "warningsrig.h"
 #include "widgets/resources.h"
+#include "testmain.h"
 
 namespace {
 // A summer morning; the stand-in's bulletin is issued at the full hour before.
@@ -150,5 +151,5 @@ void TestWarningNotification::clickOpensTheWindow()
     QVERIFY(!rig.module->isBusy());
 }
 
-QTEST_MAIN(TestWarningNotification)
+VETRNIK_TEST_MAIN(TestWarningNotification)
 #include "test_warning_notification.moc"

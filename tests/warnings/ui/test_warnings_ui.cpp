@@ -27,6 +27,7 @@
 #include "warnings/ui/warningswindow.h"
 #include "warningsrig.h"
 #include "widgets/resources.h"
+#include "testmain.h"
 
 namespace {
 
@@ -640,5 +641,5 @@ void TestWarningsUi::serverTextShownLiterally()
     QCOMPARE(memo->toPlainText(), w->lines().join(u'\n'));
 }
 
-QTEST_MAIN(TestWarningsUi)
+VETRNIK_TEST_MAIN(TestWarningsUi)
 #include "test_warnings_ui.moc"
