@@ -28,6 +28,8 @@
 namespace {
 
 // What the server does once it has read a request.
+constexpr qint64 TrickleBacklog = 4096;
+
 struct Behaviour
 {
     enum class Mode {
@@ -35,6 +37,7 @@ struct Behaviour
         Drop,    // close without writing anything
         Hold,    // write `bytes`, then keep the connection open and quiet
         Trickle, // write `bytes`, then one more byte every `trickleMs` for as long as the peer listens
+                 // (while less than TrickleBacklog bytes wait to go out)
         EndlessHead, // write `bytes`, then header lines without end, as fast as the peer reads them
     };
     Mode mode = Mode::Send;
@@ -170,7 +173,14 @@ class RawServer
         case Behaviour::Mode::Trickle: {
             socket->write(behaviour.bytes);
             auto* timer = new QTimer(socket);
-            QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+            // Never more than a little waiting in the socket's buffer: a peer that stops reading
+            // is not flooded, and on Windows, where a timer fires only when the thread's message
+            // queue is empty, a buffer that keeps growing kept the socket's messages coming and
+            // froze the thread (server and test alike).
+            QObject::connect(timer, &QTimer::timeout, socket, [socket] {
+                if (socket->bytesToWrite() < TrickleBacklog)
+                    socket->write("x");
+            });
             timer->start(behaviour.trickleMs);
             break;
         }
@@ -546,8 +556,10 @@ void TestWebAccess::probeJudgesStatusText_data()
         << Behaviour{M::Hold, QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5000000"
                                          "\r\n\r\nfirst bytes")}
         << true;
+    // A byte every 10 ms: under Wine a 1 ms timer writing beside the probe's socket froze the
+    // thread now and then (two runs of eight), before the probe or the test could go on.
     QTest::newRow("200, huge body streams")
-        << Behaviour{M::Trickle, response(200, QByteArray(200000, 'p')), 1} << true;
+        << Behaviour{M::Trickle, response(200, QByteArray(200000, 'p')), 10} << true;
     QTest::newRow("dropped") << Behaviour{M::Drop, {}} << false;
     QTest::newRow("garbage instead of a status line") << Behaviour{M::Send, "hello there\r\n\r\n"} << false;
 }
