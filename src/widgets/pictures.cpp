@@ -3,6 +3,7 @@
 #include "widgets/controls.h"
 
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -409,7 +410,11 @@ QIcon AppIcon()
     // Small sizes drawn for their size; the large one from the resources (see InitVetrnikResources).
     for (int s : {16, 24, 32, 48, 64})
         icon.addPixmap(AppIconPixmap(s));
-    const QPixmap large(QStringLiteral(":/icons/vetrnik.png"));
+    // Read as PNG and nothing else: a reader left to guess asks every image plugin installed
+    // (TIFF, WebP, MNG, SVG ...), which loads each with its libraries for the life of the process.
+    QImageReader reader(QStringLiteral(":/icons/vetrnik.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QPixmap large = QPixmap::fromImage(reader.read());
     if (!large.isNull())
         icon.addPixmap(large);
     return icon;
