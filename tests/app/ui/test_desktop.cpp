@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -131,6 +132,7 @@ class TestDesktop : public QObject
     Q_OBJECT
   private slots:
     void initTestCase();
+    void appIconLoadsNoImagePlugin();
     void darkPaletteKeepsDesignedText_data();
     void darkPaletteKeepsDesignedText();
     void picturesAtDoubleRatio_data();
@@ -146,6 +148,42 @@ void TestDesktop::initTestCase()
 {
     InitVetrnikResources();
     ApplyHintSettings();
+}
+
+namespace {
+// The image plugins (imageformats/*) this process has mapped, from /proc/self/maps.
+QStringList MappedImagePlugins()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<no /proc/self/maps>")};
+    QStringList plugins;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf("/imageformats/");
+        if (at >= 0 && !plugins.contains(QString::fromUtf8(line.mid(at))))
+            plugins << QString::fromUtf8(line.mid(at));
+    }
+    return plugins;
+}
+} // namespace
+
+// The application's icon takes its large picture from the resources as PNG (decoded by Qt itself)
+// without asking every installed image plugin what the file might be: each one asked is loaded,
+// with its libraries, for the life of the process. First of the functions, before any other
+// picture is decoded.
+void TestDesktop::appIconLoadsNoImagePlugin()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads the process's mapped files from /proc/self/maps");
+#else
+    const QString tiff = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats/libqtiff.so");
+    if (!QFile::exists(tiff))
+        QSKIP("needs Qt's TIFF image plugin installed (qt6-image-formats-plugins): a plugin that could be loaded");
+    QCOMPARE(MappedImagePlugins(), QStringList());
+    const QIcon icon = Pictures::AppIcon();
+    QVERIFY(icon.availableSizes().contains(QSize(256, 256))); // the resource's picture was read
+    QCOMPARE(MappedImagePlugins(), QStringList());
+#endif
 }
 
 void TestDesktop::darkPaletteKeepsDesignedText_data()
