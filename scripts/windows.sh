@@ -3,7 +3,10 @@
 # Windows (MinGW, 6.4.2), the tests run under Wine.
 #   bash scripts/windows.sh build     cross-builds the widget, the stand-in and the tests into
 #                                     build-windows/ (or $VETRNIK_WINDOWS_BUILD_DIR)
-#   bash scripts/windows.sh test      runs every test executable under Wine in a fresh Wine prefix
+#   bash scripts/windows.sh test      runs every test executable under Wine in a fresh Wine prefix,
+#                                     then tlscheck
+#   bash scripts/windows.sh tlscheck  the widget's downloads over TLS through Schannel, against the
+#                                     Linux build's stand-in (build/bin/vetrnik-standin)
 #   bash scripts/windows.sh package   the portable zip and the NSIS installer (CPack)
 #   bash scripts/windows.sh installcheck  installs, starts and uninstalls the installer under Wine
 #   bash scripts/windows.sh screenshots [folder]  every window of the Windows build, drawn by Wine's
@@ -228,7 +231,80 @@ step_test() {
     printf '        %s\n' "${exit_faults[@]}"
   fi
   echo "windows.sh: $passed passed, $failed failed, $skipped skipped, ${#exit_faults[@]} exit faults"
-  [ "$failed" -eq 0 ]
+  # The prefix was ended above; the TLS check starts its server again.
+  local tls_ok=1
+  step_tlscheck || tls_ok=0
+  [ "$failed" -eq 0 ] && [ "$tls_ok" = 1 ]
+}
+
+# TLS through Schannel with the `certifikaty` setting. Wine's Schannel cannot act as a TLS server,
+# so the tests' in-process TLS cases are skipped under Wine; here the Linux build's stand-in
+# ($VETRNIK_LINUX_STANDIN, default build/bin/vetrnik-standin) serves TLS on loopback and the Windows
+# widget is the client: with the stand-in's CA named in `certifikaty` every download answers 200,
+# without it every one fails its handshake. Read from the widget's request log (vetrnik.net).
+TLS_RESULT=""
+step_tlscheck() {
+  command -v wine >/dev/null || die "wine not found (run scripts/install-deps.sh)"
+  [ -f "$BUILD_DIR/bin/vetrnik.exe" ] || die "nothing built in $BUILD_DIR (run: bash scripts/windows.sh build)"
+  local standin=${VETRNIK_LINUX_STANDIN:-$ROOT/build/bin/vetrnik-standin}
+  [ -x "$standin" ] || die "tlscheck needs the Linux build's stand-in $standin (bash scripts/test.sh builds it)"
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+  if [ -z "${WINEPREFIX:-}" ] || [ ! -d "$WINEPREFIX" ]; then make_prefix; fi
+  local dir=$BUILD_DIR/tlscheck
+  rm -rf "$dir"
+  mkdir -p "$dir/trusted" "$dir/untrusted"
+  "$standin" --http-port 0 --https-port 0 --ca-out "$dir/ca.pem" >"$dir/standin.log" 2>&1 &
+  local standin_pid=$! url=""
+  for _ in $(seq 1 50); do
+    url=$(sed -n 's/^vetrnik-standin: \(https:[^ ]*\).*/\1/p' "$dir/standin.log")
+    [ -n "$url" ] && [ -s "$dir/ca.pem" ] && break
+    sleep 0.2
+  done
+  if [ -z "$url" ]; then
+    kill "$standin_pid" 2>/dev/null || true
+    die "tlscheck: the Linux stand-in did not start (see $dir/standin.log)"
+  fi
+  local problems=0 case_name ini log line
+  for case_name in trusted untrusted; do
+    ini=$dir/$case_name/vetrnik.ini
+    {
+      printf '[servery]\r\n'
+      for key in data chmi mapa predpoved; do printf '%s=%s\r\n' "$key" "$url"; done
+      if [ "$case_name" = trusted ]; then printf 'certifikaty=%s\r\n' "$(winepath -w "$dir/ca.pem")"; fi
+    } >"$ini"
+    log=$dir/$case_name/widget.log
+    (cd "$BUILD_DIR/bin" && exec timeout --kill-after=5 60 wine cmd /c \
+      "set TZ=& set QT_QPA_PLATFORM=offscreen& set QT_FORCE_STDERR_LOGGING=1& set QT_LOGGING_RULES=vetrnik.net.debug=true& vetrnik.exe --settings $(winepath -w "$ini")" \
+      >"$log" 2>&1) &
+    local widget_pid=$!
+    line=""
+    for _ in $(seq 1 120); do
+      line=$(grep -a -m1 "vetrnik.net: GET $url/realtime.txt -> " "$log" 2>/dev/null | tr -d '\r' || true)
+      [ -n "$line" ] && break
+      sleep 0.25
+    done
+    wineserver -k 2>/dev/null || true
+    wait "$widget_pid" 2>/dev/null || true
+    if [ "$case_name" = trusted ]; then
+      if [[ "$line" == *"-> 200,"* ]] && ! grep -aq "SslHandshakeFailedError" "$log"; then
+        say "ok: tlscheck, CA in certifikaty: ${line#vetrnik.net: }"
+      else
+        say "FAILED: tlscheck, CA in certifikaty: ${line:-no request for realtime.txt logged} (see $log)"
+        problems=$((problems + 1))
+      fi
+    else
+      if [[ "$line" == *"SslHandshakeFailedError"* ]] && ! grep -aq -- "-> 200," "$log"; then
+        say "ok: tlscheck, no CA: ${line#vetrnik.net: }"
+      else
+        say "FAILED: tlscheck, no CA: ${line:-no request for realtime.txt logged} (see $log)"
+        problems=$((problems + 1))
+      fi
+    fi
+  done
+  kill "$standin_pid" 2>/dev/null || true
+  wait "$standin_pid" 2>/dev/null || true
+  if [ "$problems" -eq 0 ]; then TLS_RESULT=passed; else TLS_RESULT=failed; fi
+  [ "$problems" -eq 0 ]
 }
 
 # One test executable under Wine, with its Qt Test log in a file (Wine's console is unreliable for
@@ -371,14 +447,14 @@ step_screenshots() {
   say "screenshots written to $out"
 }
 
-[ $# -gt 0 ] || die "usage: bash scripts/windows.sh build|test|package|installcheck|screenshots [folder] ..."
+[ $# -gt 0 ] || die "usage: bash scripts/windows.sh build|test|tlscheck|package|installcheck|screenshots [folder] ..."
 while [ $# -gt 0 ]; do
   step=$1
   shift
   case "$step" in
     screenshots)
       shot_out=screenshots/windows
-      if [ $# -gt 0 ] && [[ "$1" != build && "$1" != test && "$1" != package && "$1" != installcheck ]]; then
+      if [ $# -gt 0 ] && [[ "$1" != build && "$1" != test && "$1" != package && "$1" != installcheck && "$1" != tlscheck ]]; then
         shot_out=$1
         shift
       fi
@@ -387,6 +463,7 @@ while [ $# -gt 0 ]; do
     test) time_start=$(date +%s); step_test; say "test took $(( $(date +%s) - time_start )) s" ;;
     package) time_start=$(date +%s); step_package; say "package took $(( $(date +%s) - time_start )) s" ;;
     installcheck) time_start=$(date +%s); step_installcheck; say "installcheck took $(( $(date +%s) - time_start )) s" ;;
-    *) die "unknown step $step (build, test, package, installcheck, screenshots)" ;;
+    tlscheck) time_start=$(date +%s); step_tlscheck; say "tlscheck took $(( $(date +%s) - time_start )) s" ;;
+    *) die "unknown step $step (build, test, package, installcheck, screenshots, tlscheck)" ;;
   esac
 done
