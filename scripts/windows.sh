@@ -226,6 +226,10 @@ step_test() {
     echo "The following tests FAILED:"
     printf '        %s\n' "${failed_names[@]}"
   fi
+  if [ "${#RESTARTED[@]}" -gt 0 ]; then
+    echo "Started again because Wine's cmd did not find them at first (${#RESTARTED[@]}):"
+    printf '        %s\n' "${RESTARTED[@]}"
+  fi
   if [ "${#exit_faults[@]}" -gt 0 ]; then
     echo "Of those, passed every function, then crashed or hung while ending (exit faults, ${#exit_faults[@]}):"
     printf '        %s\n' "${exit_faults[@]}"
@@ -312,7 +316,27 @@ step_tlscheck() {
 # then hung or crashed on its way out: see step_test). A process still there EXIT_GRACE seconds
 # after its log ended is ended with the prefix's wineserver.
 EXIT_GRACE=${VETRNIK_EXIT_GRACE:-20}
+# Wine's cmd now and then does not find a program that is there ("Can't recognize 'test_x.exe ...'
+# as an internal or external command": seen once in five whole runs, with the file in place): such a
+# test never started, wrote no log and is started again, at most twice, and named in the summary.
+RESTARTED=()
 run_one() {
+  local name=$1 results=$5 attempt
+  for attempt in 1 2 3; do
+    rm -f "$results/$name.txt"
+    run_once "$@"
+    if [ -e "$results/$name.txt" ] || ! grep -aq "Can't recognize" "$results/$name.console" 2>/dev/null; then
+      return
+    fi
+    cp "$results/$name.console" "$results/$name.console.$attempt"
+    if [ "$attempt" -lt 3 ]; then
+      say "$name did not start (Wine's cmd did not find it); starting it again"
+      RESTARTED+=("$name")
+    fi
+  done
+}
+
+run_once() {
   local name=$1 exe=$2 platform=$3 extra=$4 results=$5
   local out_w start
   out_w=$(winepath -w "$results/$name.txt")
