@@ -246,7 +246,6 @@ step_test() {
 # ($VETRNIK_LINUX_STANDIN, default build/bin/vetrnik-standin) serves TLS on loopback and the Windows
 # widget is the client: with the stand-in's CA named in `certifikaty` every download answers 200,
 # without it every one fails its handshake. Read from the widget's request log (vetrnik.net).
-TLS_RESULT=""
 step_tlscheck() {
   command -v wine >/dev/null || die "wine not found (run scripts/install-deps.sh)"
   [ -f "$BUILD_DIR/bin/vetrnik.exe" ] || die "nothing built in $BUILD_DIR (run: bash scripts/windows.sh build)"
@@ -307,7 +306,6 @@ step_tlscheck() {
   done
   kill "$standin_pid" 2>/dev/null || true
   wait "$standin_pid" 2>/dev/null || true
-  if [ "$problems" -eq 0 ]; then TLS_RESULT=passed; else TLS_RESULT=failed; fi
   [ "$problems" -eq 0 ]
 }
 

@@ -27,9 +27,10 @@
 
 namespace {
 
-// What the server does once it has read a request.
+// Most bytes a trickling connection lets wait to go out before it adds another.
 constexpr qint64 TrickleBacklog = 4096;
 
+// What the server does once it has read a request.
 struct Behaviour
 {
     enum class Mode {
@@ -173,10 +174,8 @@ class RawServer
         case Behaviour::Mode::Trickle: {
             socket->write(behaviour.bytes);
             auto* timer = new QTimer(socket);
-            // Never more than a little waiting in the socket's buffer: a peer that stops reading
-            // is not flooded, and on Windows, where a timer fires only when the thread's message
-            // queue is empty, a buffer that keeps growing kept the socket's messages coming and
-            // froze the thread (server and test alike).
+            // Never more than a little waiting in the socket's buffer: a peer that has stopped
+            // reading is not flooded.
             QObject::connect(timer, &QTimer::timeout, socket, [socket] {
                 if (socket->bytesToWrite() < TrickleBacklog)
                     socket->write("x");

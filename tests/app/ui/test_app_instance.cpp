@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/processend.h"
 #include "app/ui/singleinstance.h"
+#include "core/processend.h"
 #include "testsupport.h"
 
 class TestAppInstance : public QObject

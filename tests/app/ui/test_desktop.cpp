@@ -150,6 +150,7 @@ void TestDesktop::initTestCase()
     ApplyHintSettings();
 }
 
+#ifdef Q_OS_LINUX
 namespace {
 // The image plugins (imageformats/*) this process has mapped, from /proc/self/maps.
 QStringList MappedImagePlugins()
@@ -166,6 +167,7 @@ QStringList MappedImagePlugins()
     return plugins;
 }
 } // namespace
+#endif
 
 // The application's icon takes its large picture from the resources as PNG (decoded by Qt itself)
 // without asking every installed image plugin what the file might be: each one asked is loaded,

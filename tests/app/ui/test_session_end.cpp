@@ -13,12 +13,12 @@
 #include <csignal>
 #include <cstdio>
 
-#include "core/processend.h"
 #include "app/ui/appshell.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/settingswindow.h"
 #include "app/ui/vetrnikapp.h"
 #include "core/inifile.h"
+#include "core/processend.h"
 #include "core/settings.h"
 #include "standinrig.h"
 #include "testsupport.h"
