@@ -320,8 +320,12 @@ void WebAccess::DownloadToFile(const QUrl& url, const QString& localPath, QObjec
     // disk refuses fails at write(). Not a QSaveFile: its commit() syncs the file to disk on this
     // thread (milliseconds per download on a busy disk, for a file that lives a moment), and in Qt
     // 6.4 it does not report a failed flush of buffered data.
+    // Opened for appending: the file is new and empty, and a write-only open would truncate it,
+    // which makes ext4 allocate its blocks and start writing it out at close (its guard for files
+    // rewritten in place); the later delete then has blocks to free, and on a disk mounted with
+    // discard it waits for the device (a sleep of the user-interface thread for every download).
     auto file = std::make_unique<PartFile>(localPath);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         noteDiskWrite(false, localPath);
         callback.callLater(this, false);
         return;

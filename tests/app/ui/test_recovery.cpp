@@ -20,6 +20,13 @@
 #include "widgets/resources.h"
 #include "testmain.h"
 
+#if defined(Q_OS_LINUX)
+#include <cerrno>
+#include <ctime>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
 namespace {
 const QDateTime kNoon(QDate(2026, 3, 5), QTime(12, 0, 0));
 const QString kFeed = QStringLiteral("/realtime.txt");
@@ -48,6 +55,14 @@ class TestRecovery : public QObject
     void refetchesOpenWindows_data();
     void refetchesOpenWindows();
     void reachabilityBurst();
+    void clockNotice();
+#ifdef Q_OS_LINUX
+    void kernelNotice();
+#endif
+#ifdef Q_OS_WIN
+    void windowsMessages_data();
+    void windowsMessages();
+#endif
 };
 
 void TestRecovery::clockJump_data()
@@ -230,6 +245,82 @@ void TestRecovery::reachabilityBurst()
     }
     QCOMPARE(catchUps.count(), 1);
 }
+
+// A notice of the platform that the clock jumped reads both clocks at once, without waiting for the
+// check; with such notices the check runs once a minute only.
+void TestRecovery::clockNotice()
+{
+    Recovery r;
+    QSignalSpy catchUps(&r, &Recovery::catchUp);
+    r.start();
+#if defined(Q_OS_LINUX) || defined(Q_OS_WIN)
+    QVERIFY(r.hearsClockNotices());
+    QCOMPARE(r.checkIntervalMs(), 60000);
+#else
+    QVERIFY(!r.hearsClockNotices());
+    QCOMPARE(r.checkIntervalMs(), 15000);
+#endif
+    emit r.clockNotice()->clockChanged(); // clocks in step: no catch-up
+    QCOMPARE(catchUps.count(), 0);
+    Clock::setFixed(kNoon.addSecs(3600)); // the PC slept an hour
+    emit r.clockNotice()->clockChanged();
+    QCOMPARE(catchUps.count(), 1);
+}
+
+#ifdef Q_OS_LINUX
+// The kernel's notice, twice (the timer is armed again after each): the real-time clock is set to
+// the time it shows, which moves it back by the microseconds between reading and setting. Needs
+// the right to set the clock (root, as in CI); skipped without it.
+void TestRecovery::kernelNotice()
+{
+    ClockNotice notice;
+    QVERIFY(notice.start());
+    QSignalSpy notices(&notice, &ClockNotice::clockChanged);
+    for (int round = 1; round <= 2; ++round) {
+        timespec now{};
+        QCOMPARE(clock_gettime(CLOCK_REALTIME, &now), 0);
+        if (clock_settime(CLOCK_REALTIME, &now) != 0) {
+            if (errno == EPERM)
+                QSKIP("setting the clock needs CAP_SYS_TIME");
+            QFAIL("clock_settime failed");
+        }
+        QTRY_COMPARE(notices.count(), round);
+    }
+}
+#endif
+
+#ifdef Q_OS_WIN
+void TestRecovery::windowsMessages_data()
+{
+    QTest::addColumn<uint>("message");
+    QTest::addColumn<qulonglong>("wParam");
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("clock set") << uint(WM_TIMECHANGE) << qulonglong(0) << true;
+    QTest::newRow("resumed") << uint(WM_POWERBROADCAST) << qulonglong(PBT_APMRESUMEAUTOMATIC) << true;
+    QTest::newRow("resumed by the user") << uint(WM_POWERBROADCAST) << qulonglong(PBT_APMRESUMESUSPEND) << true;
+    QTest::newRow("going to sleep") << uint(WM_POWERBROADCAST) << qulonglong(PBT_APMSUSPEND) << false;
+    QTest::newRow("power source") << uint(WM_POWERBROADCAST) << qulonglong(PBT_APMPOWERSTATUSCHANGE) << false;
+}
+
+// The messages Windows sends to the top-level windows reach the notice.
+void TestRecovery::windowsMessages()
+{
+    QFETCH(uint, message);
+    QFETCH(qulonglong, wParam);
+    QFETCH(bool, notice);
+    Recovery r;
+    r.start();
+    QVERIFY(r.hearsClockNotices());
+    QSignalSpy notices(r.clockNotice(), &ClockNotice::clockChanged);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SendMessageW(reinterpret_cast<HWND>(window.winId()), message, WPARAM(wParam), 0);
+    // The notice is queued from the window procedure: delivered by the posted events.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(notices.count(), notice ? 1 : 0);
+}
+#endif
 
 VETRNIK_TEST_MAIN(TestRecovery)
 #include "test_recovery.moc"
