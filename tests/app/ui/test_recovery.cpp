@@ -1,5 +1,6 @@
 // Catching up after sleep or a network drop: a jump of the wall clock runs one minute refresh and
 // one refetch of the open picture windows; a burst of reachability reports runs one catch-up.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -302,7 +303,9 @@ void TestRecovery::windowsMessages_data()
     QTest::newRow("power source") << uint(WM_POWERBROADCAST) << qulonglong(PBT_APMPOWERSTATUSCHANGE) << false;
 }
 
-// The messages Windows sends to the top-level windows reach the notice.
+// The messages Windows sends to the top-level windows reach the notice: handed to the native event
+// filters as Qt's window procedure hands them, and, with the Windows platform plugin, sent to a real
+// top-level window (the tests run offscreen, where windows have no handle of their own).
 void TestRecovery::windowsMessages()
 {
     QFETCH(uint, message);
@@ -312,13 +315,30 @@ void TestRecovery::windowsMessages()
     r.start();
     QVERIFY(r.hearsClockNotices());
     QSignalSpy notices(r.clockNotice(), &ClockNotice::clockChanged);
+
+    MSG msg{};
+    msg.message = message;
+    msg.wParam = WPARAM(wParam);
+    qintptr result = 0;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QVERIFY(dispatcher);
+    QVERIFY(!dispatcher->filterNativeEvent("windows_generic_MSG", &msg, &result)); // never swallowed
+    // The notice is queued from the window procedure: delivered by the posted events.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(notices.count(), notice ? 1 : 0);
+    // The same message from the message queue is not one a window was sent: no notice.
+    QVERIFY(!dispatcher->filterNativeEvent("windows_dispatcher_MSG", &msg, &result));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(notices.count(), notice ? 1 : 0);
+
+    if (QGuiApplication::platformName() != QLatin1String("windows"))
+        return;
     QWidget window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     SendMessageW(reinterpret_cast<HWND>(window.winId()), message, WPARAM(wParam), 0);
-    // The notice is queued from the window procedure: delivered by the posted events.
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(notices.count(), notice ? 1 : 0);
+    QCOMPARE(notices.count(), notice ? 2 : 0);
 }
 #endif
 
