@@ -3,7 +3,9 @@
 // four offered stations are shown, and how long a minute refresh takes (Timer1's first tick, about
 // a minute after the start). Each figure is also given as a ratio to D. The start-up is measured
 // without own stations and with two (one metric, one imperial feed of the stand-in), which are
-// fetched after the built-in ones and must not delay the main window.
+// applied after the built-in ones and must not delay the main window. The goal: the main window at
+// most D + 100 ms beyond the process's own start-up, which the four stations' readings show (they
+// come one round trip after it): goal_main_window_ms is their time plus 100 ms.
 //
 // The widget reports these moments on stderr only when VETRNIK_TRACE is set ("vetrnik-trace
 // main-window-shown", "stations-shown", "minute-refresh-start", "minute-refresh-done"); each line
@@ -14,6 +16,7 @@
 //   VETRNIK_STANDIN  the stand-in program (default: ../bin/vetrnik-standin)
 //
 // Run: bench_startup [--benchmark_filter=Startup]   (the minute refresh costs a minute per delay)
+#include <cstdio>
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -62,6 +65,12 @@ void BM_Startup(benchmark::State& state)
     }
     SetRatios(state, "main_window", mainSum / runs, delay);
     SetRatios(state, "four_stations", stationsSum / runs, delay);
+    // The four stations' readings come one round trip (D) after the process's own start-up; the
+    // goal is the main window no more than D + 100 ms beyond that start-up.
+    const double goal = stationsSum / runs + 100;
+    state.counters["goal_main_window_ms"] = goal;
+    std::fprintf(stderr, "D = %d ms, %d own stations: main window at %.1f ms, four stations at %.1f ms (goal: main window by %.1f ms)\n",
+                 delay, ownStations, mainSum / runs, stationsSum / runs, goal);
 }
 BENCHMARK(BM_Startup)
     ->ArgNames({"D", "own"})

@@ -1,7 +1,7 @@
 // The shell's start-up sequence: the loading window, the first downloads (the four stations, the
-// version file, the records and the summer-time table) started together, the main window shown
-// once the selected station's readings are applied (or at the deadline), and the hand-over to the
-// minute refresh.
+// own stations, the version file, the records and the summer-time table) started together, the
+// main window shown once the selected station's readings are applied (or at the deadline), the own
+// stations' rows after it, and the hand-over to the minute refresh.
 #include "app/ui/appshell.h"
 
 #include <QFile>
@@ -85,11 +85,20 @@ void AppShell::start()
     m_startupFilesPending = 2;
     LoadDailyRecords([this] { startupFileDone(); });
     LoadSummerTimeOffset([this] { startupFileDone(); });
+    // The offered stations and the selected one once more, then the own stations: the main window
+    // comes as soon as the selected station's readings are in it again, and an own station on a
+    // slow server of its own fills its row in later instead of keeping the window off the screen.
+    QList<int> order(OfferedStationRefreshOrder.begin(), OfferedStationRefreshOrder.end());
+    order << selected;
+    const QList<int> all = refreshedStations();
+    order.append(all.mid(OfferedStationCount));
     m_refresher->RefreshStations(
-        refreshedStations() << selected, [this](bool) { startupFinish(); },
-        [](int position, bool) {
+        order, [this](bool) { startupFinish(); },
+        [this](int position, bool) {
             if (position == OfferedStationCount - 1)
                 TraceMilestone("stations-shown");
+            if (position == OfferedStationCount && m_starting && !m_mainShown)
+                showMainWindowAtStartup();
         });
     CheckForNewVersion();
 

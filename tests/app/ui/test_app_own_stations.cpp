@@ -304,6 +304,53 @@ class TestAppOwnStations : public QObject
                                                                 QStringLiteral("Dubina~2640981")}));
     }
 
+    // The start-up shows the main window once the offered stations and the selected one again
+    // are in; an own station on a slow server fills its row in after that.
+    void slowOwnStationAfterMainWindow_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QStringList>("slow");     // feed paths answered late
+        QTest::addColumn<QList<int>>("order");     // stations as they are shown
+        QTest::addColumn<QList<bool>>("mainUp");   // the main window shown at each
+        const QString imperial = QStringLiteral("/vlastni/imperial.txt");
+        const QString dotdate = QStringLiteral("/vlastni/dotdate.txt");
+        QTest::newRow("offered station selected, both own feeds slow")
+            << 0 << QStringList{imperial, dotdate} << QList<int>{0, 2, 1, 3, 0, kOwn1, kOwn3}
+            << QList<bool>{false, false, false, false, false, true, true};
+        QTest::newRow("own station selected, the other one slow")
+            << kOwn1 << QStringList{dotdate} << QList<int>{0, 2, 1, 3, kOwn1, kOwn1, kOwn3}
+            << QList<bool>{false, false, false, false, false, true, true};
+    }
+    void slowOwnStationAfterMainWindow()
+    {
+        QFETCH(int, selected);
+        QFETCH(QStringList, slow);
+        QFETCH(QList<int>, order);
+        QFETCH(QList<bool>, mainUp);
+        ShellRig rig([selected](Settings& s) {
+            const QString host = s.serverHost(Server::Data);
+            QVERIFY(s.setOwnStation(0, Own(QStringLiteral("Zahrada"), host + QStringLiteral("/vlastni/imperial.txt"))));
+            QVERIFY(s.setOwnStation(2, Own(QStringLiteral("Chata"), host + QStringLiteral("/vlastni/dotdate.txt"))));
+            s.setSelectedStation(selected);
+        });
+        StandinFault late;
+        late.delayMs = 1500;
+        for (const QString& path : slow)
+            rig.server.setFault(path, late);
+        QList<int> shown;
+        QList<bool> up;
+        connect(&rig.shell->refresher(), &StationRefresher::stationShown, this, [&](int station) {
+            shown.append(station);
+            up.append(rig.main->isVisible());
+        });
+        QVERIFY(rig.start());
+        QCOMPARE(shown, order);
+        QCOMPARE(up, mainUp);
+        // The late row has its reading all the same.
+        const QString row = rig.c().rows[kOwn3]->text();
+        QVERIFY2(row.startsWith(QStringLiteral("Chata  ")) && row.endsWith(QStringLiteral("°C")), qPrintable(row));
+    }
+
     void listAndPanelWithTwoOwnStations()
     {
         ShellRig rig([](Settings& s) {
