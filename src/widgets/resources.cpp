@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -25,7 +26,15 @@ bool registerBundledTahoma()
         return false; // the system's own Tahoma is the designed look
     bool added = false;
     for (const char* file : {":/fonts/tahoma.ttf", ":/fonts/tahomabd.ttf"}) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        // Registered from the program's own data: a file name would have the font engine read the
+        // whole file into a copy on the heap. Stored uncompressed (see the build); should one be
+        // compressed after all, its unpacked data are registered instead.
+        const QResource resource(QString::fromLatin1(file));
+        const QByteArray data =
+            resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size()))
+                : resource.uncompressedData();
+        const int id = QFontDatabase::addApplicationFontFromData(data);
         if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(kTahoma))
             added = true;
     }

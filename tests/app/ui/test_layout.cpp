@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResource>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -182,12 +183,28 @@ class TestLayout : public QObject
     void cleanupTestCase();
     void labelsFitTheirTexts_data();
     void labelsFitTheirTexts();
+    void bundledFontsStoredUncompressed();
 
   private:
     std::unique_ptr<StandinRig> m_rig;
     std::unique_ptr<VetrnikApp> m_app;
     std::unique_ptr<LoadingWindow> m_loading;
 };
+
+// The bundled fonts are registered from the program's own data, which needs them stored as they
+// are: a compressed one would be unpacked into a copy on the heap.
+void TestLayout::bundledFontsStoredUncompressed()
+{
+#ifdef VETRNIK_BUNDLED_TAHOMA
+    for (const char* file : {":/fonts/tahoma.ttf", ":/fonts/tahomabd.ttf"}) {
+        const QResource resource(QString::fromLatin1(file));
+        QVERIFY2(resource.isValid(), file);
+        QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
+    }
+#else
+    QSKIP("this build bundles no Tahoma");
+#endif
+}
 
 void TestLayout::initTestCase()
 {
