@@ -8,6 +8,9 @@
 // The threads are read every SampleMs, so a thread that ends inside the window (a pool thread that
 // expires) is counted up to its last reading.
 //
+// The widget also writes the timer events of each minute on its trace (timer_events_per_min, the
+// count Windows can give as well, where thread switches cannot be read).
+//
 // Counters: switches_per_min (all threads), voluntary_per_min (of those, the ones where a thread
 // waited and was woken; the rest are preemptions, which depend on the machine's load),
 // goal_per_min, threads (alive at the end of the window), threads_ended, and one counter per thread
@@ -152,6 +155,14 @@ void BM_Idle(benchmark::State& state)
     }
     if (ended > 0)
         std::fprintf(stderr, "  (%d threads ended inside the window: counted up to their last reading)\n", ended);
+    // The widget's own count of the timer events of the minute before each refresh (the measure
+    // that Windows has too): the last one written.
+    const QMap<qint64, QByteArray> timerLines = widget.linesStartingWith("timer-events ");
+    if (!timerLines.isEmpty()) {
+        const QByteArray last = timerLines.last();
+        state.counters["timer_events_per_min"] = last.mid(13, last.indexOf(' ', 13) - 13).toDouble();
+        std::fprintf(stderr, "  the widget's %s (the minute before its last refresh)\n", last.constData());
+    }
 }
 BENCHMARK(BM_Idle)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 } // namespace

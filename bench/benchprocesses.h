@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
+#include <QMap>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -141,6 +142,16 @@ class Widget
     {
         WaitFor([&] { return m_seen.contains(what); }, timeoutMs);
         return m_seen.value(what, -1);
+    }
+    // The trace lines that start with prefix, by the milliseconds they arrived at (the first
+    // arrival of each distinct line).
+    QMap<qint64, QByteArray> linesStartingWith(const QByteArray& prefix) const
+    {
+        QMap<qint64, QByteArray> lines;
+        for (auto it = m_seen.cbegin(); it != m_seen.cend(); ++it)
+            if (it.key().startsWith(prefix))
+                lines.insert(it.value(), it.key());
+        return lines;
     }
     qint64 pid() const { return m_process.processId(); }
     ~Widget()

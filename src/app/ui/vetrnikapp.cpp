@@ -21,6 +21,7 @@
 #include "core/logging.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "core/timercount.h"
 #include "net/webaccess.h"
 #include "views/ui/viewsmodule.h"
 #include "warnings/ui/warningsmodule.h"
@@ -151,6 +152,16 @@ VetrnikApp::VetrnikApp(const QString& settingsPath, QObject* parent)
         m_shell->minuteRefresh();
         m_views->refetchOpenPictures();
     });
+    // With the trace on, each minute refresh also writes the timer events of the minute before it
+    // (how often the idle widget's timers and Qt's own fire; on Windows, where the threads' context
+    // switches cannot be read, the measure of an idle widget).
+    if (qEnvironmentVariableIsSet("VETRNIK_TRACE")) {
+        auto* timers = new TimerCount(this);
+        QCoreApplication::instance()->installEventFilter(timers);
+        connect(m_shell.get(), &AppShell::minuteRefreshDone, timers, [timers] {
+            TraceMilestone(QByteArray("timer-events " + timers->take().toUtf8()).constData());
+        });
+    }
 }
 
 VetrnikApp::~VetrnikApp()
