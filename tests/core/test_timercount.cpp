@@ -3,16 +3,17 @@
 // counted; take() starts afresh.
 #include <QBasicTimer>
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
 #include "core/timercount.h"
 #include "testmain.h"
 
-namespace {
-// A timer of QObject's own (a QBasicTimer), not a QTimer.
+// A timer of QObject's own (a QBasicTimer), not a QTimer; no objectName, so named by its class.
 class Ticker : public QObject
 {
+    Q_OBJECT
   public:
     int ticks = 0;
     QBasicTimer timer;
@@ -24,7 +25,6 @@ class Ticker : public QObject
             timer.stop();
     }
 };
-} // namespace
 
 class TestTimerCount : public QObject
 {
@@ -51,9 +51,21 @@ class TestTimerCount : public QObject
         QCoreApplication::postEvent(&ticker, new QEvent(QEvent::User));
         QCoreApplication::sendPostedEvents();
 
-        QCOMPARE(count.total(), 5);
-        // The ticker has no objectName, and no metaobject of its own: named by QObject's class.
-        QCOMPARE(count.take(), QStringLiteral("5 QObject:2 Timer1:3"));
+        // Qt's own timers may fire meanwhile (the Windows event dispatcher has some): only ours are
+        // looked for by name, and the total is the sum of all that were counted.
+        const int total = count.total();
+        const QStringList parts = count.take().split(QLatin1Char(' '));
+        QCOMPARE(parts.value(0), QString::number(total));
+        QVERIFY2(parts.contains(QStringLiteral("Timer1:3")), qPrintable(parts.join(QLatin1Char(' '))));
+        QVERIFY2(parts.contains(QStringLiteral("Ticker:2")), qPrintable(parts.join(QLatin1Char(' '))));
+        QStringList sorted = parts.mid(1);
+        sorted.sort();
+        QCOMPARE(parts.mid(1), sorted); // by name
+        int sum = 0;
+        for (const QString& part : parts.mid(1))
+            sum += part.section(QLatin1Char(':'), -1).toInt();
+        QCOMPARE(sum, total);
+        QVERIFY(total >= 5);
         QCOMPARE(count.total(), 0);
         QCOMPARE(count.take(), QStringLiteral("0"));
         QCoreApplication::instance()->removeEventFilter(&count);
