@@ -31,12 +31,12 @@ struct ClockNotice::Source
     // jumps. Arming it again also clears the cancelled state.
     bool arm() const
     {
-        itimerspec spec{};
-        spec.it_value.tv_sec = std::numeric_limits<time_t>::max();
+        itimerspec endOfTime{};
+        endOfTime.it_value.tv_sec = std::numeric_limits<time_t>::max();
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (::timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0)
+            if (::timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &endOfTime, nullptr) == 0)
                 return true;
-            if (errno != ECANCELED) // the clock jumped while arming: try again
+            if (errno != ECANCELED) // ECANCELED: the clock jumped while arming; try again
                 return false;
         }
         return false;

@@ -88,10 +88,8 @@ void AppShell::start()
     // The offered stations and the selected one once more, then the own stations: the main window
     // comes as soon as the selected station's readings are in it again, and an own station on a
     // slow server of its own fills its row in later instead of keeping the window off the screen.
-    QList<int> order(OfferedStationRefreshOrder.begin(), OfferedStationRefreshOrder.end());
-    order << selected;
-    const QList<int> all = refreshedStations();
-    order.append(all.mid(OfferedStationCount));
+    QList<int> order = refreshedStations();
+    order.insert(OfferedStationCount, selected);
     m_refresher->RefreshStations(
         order, [this](bool) { startupFinish(); },
         [this](int position, bool) {

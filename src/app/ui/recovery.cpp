@@ -9,9 +9,10 @@ Recovery::Recovery(QObject* parent) : QObject(parent)
     m_check.setObjectName(QStringLiteral("recoveryTimer"));
     m_check.setInterval(CheckIntervalMs);
     // Whole seconds, as the minute refresh's timer has them (Qt runs every timer of 20 s or more so):
-    // started in the same turn of the event loop, every check once a minute (every fourth one every
-    // 15 s) falls on the minute refresh and both share one wake-up. A plain coarse timer would round its first tick the other way for a
-    // start in the third quarter of a second, and the two would then wake the widget a second apart.
+    // started in the same turn of the event loop, a check once a minute (or every fourth of the
+    // 15 s ones) falls on the minute refresh and both share one wake-up. A plain coarse timer would
+    // round its first tick the other way for a start in the third quarter of a second, and the two
+    // would then wake the widget a second apart.
     m_check.setTimerType(Qt::VeryCoarseTimer);
     connect(&m_check, &QTimer::timeout, this, &Recovery::checkClocks);
     connect(&m_notice, &ClockNotice::clockChanged, this, &Recovery::checkClocks);
